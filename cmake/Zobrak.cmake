@@ -1,0 +1,19 @@
+# zobrak_add_test(<target> [GUI])
+# Registers a GoogleTest executable with CTest. Plain tests are discovered case by case;
+# a GUI test executable runs as one CTest test inside its own private X server, so that
+# parallel GUI tests never share focus or input.
+function(zobrak_add_test target)
+  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  if(ARG_GUI)
+    add_test(NAME ${target}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy"
+      TIMEOUT 900)
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${target}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
