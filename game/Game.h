@@ -1,0 +1,60 @@
+#pragma once
+// The rules of Zobrak: the board, the levels, moves and pushes, undo, the win test, the clock
+// and the taunts. Plain C++; everything that reaches the screen or the speakers goes through
+// GameHost.
+
+#include "GameHost.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zobrak {
+
+// Key codes the move handler understands (the window maps its arrow keys to these).
+constexpr int16_t KeyLeft = 37;
+constexpr int16_t KeyUp = 38;
+constexpr int16_t KeyRight = 39;
+constexpr int16_t KeyDown = 40;
+
+constexpr int UndoSlots = 1000;
+
+class Game {
+public:
+    explicit Game(GameHost& host) : host_(host) {}
+
+    // The main window's game state. Arrays are indexed from 1 as the cells are numbered;
+    // index 0 is unused.
+    std::array<int16_t, 101> Board{};
+    std::array<int16_t, 101> MapLayer{};
+    std::array<int16_t, 17> Targets{};
+    int16_t TargetCount = 0;
+    int16_t PlayerPos = 0;
+    int16_t Level = 1;
+    std::array<std::string, 13> Levels; // 1..11 built in, 12 from a map file
+    bool MapValid = false;
+    int16_t MoveCount = 0;
+    std::array<std::string, UndoSlots + 1> UndoHistory;
+    bool GameOver = true;
+    int16_t StepSound = 0;
+    int32_t Hours = 0, Minutes = 0, Seconds = 0;
+    std::array<std::string, 11> Taunts; // 1..10
+
+    void SetTaunts();   // fills Taunts(1..10)
+    void SetLevels();   // fills Levels(1..11)
+    void BuildBoard(int16_t& LevelNo);
+    void StartLevel();
+    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void UndoMove();
+    void CheckWin();
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+    // "hh:mm:ss" with at least two digits per part; the hours are not capped.
+    static std::string ClockText(int32_t hours, int32_t minutes, int32_t seconds);
+
+private:
+    GameHost& host_;
+};
+
+} // namespace zobrak

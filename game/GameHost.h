@@ -1,0 +1,36 @@
+#pragma once
+// What the rules core asks of the window that shows the game. The main window implements it
+// with real controls; tests implement it with a recorder.
+
+#include <cstdint>
+#include <string>
+
+namespace zobrak {
+
+enum class MsgIcon { None, Critical };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgResult { Ok, Yes, No };
+enum class GameTimer { Timer1, Timer2 };     // Timer1: the clock (1 s), Timer2: the taunts (5 s)
+enum class GameLabel { timelbl, commentlbl }; // the clock text and the message line
+
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    // Image1(n) takes the picture of PIC(code); n is 1..100, code 0..5.
+    virtual void DrawCell(int16_t n, int16_t code) = 0;
+    // The program-wide sound-effect switch; callers test it before PlaySound.
+    virtual bool SoundOn() const = 0;
+    virtual void PlaySound(int16_t soundId) = 0;
+    // A modal message box; YesNo boxes default to Yes. Returns the button chosen.
+    virtual MsgResult MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                                 MsgButtons buttons) = 0;
+    virtual void SetTimerEnabled(GameTimer timer, bool enabled) = 0;
+    // Gives the hidden focus holder Text1 the keyboard focus.
+    virtual void FocusText1() = 0;
+    virtual void SetCaption(GameLabel label, const std::string& caption) = 0;
+    // The win sequence; the rules core calls it from CheckWin once every target holds a piece.
+    virtual void GameWon() = 0;
+};
+
+} // namespace zobrak
