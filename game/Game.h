@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace zobrak {
@@ -20,7 +21,7 @@ constexpr int16_t KeyDown = 40;
 constexpr int UndoSlots = 1000;
 
 class Game {
-public:
+  public:
     explicit Game(GameHost& host) : host_(host) {}
 
     // The main window's game state. Arrays are indexed from 1 as the cells are numbered;
@@ -40,8 +41,8 @@ public:
     int32_t Hours = 0, Minutes = 0, Seconds = 0;
     std::array<std::string, 11> Taunts; // 1..10
 
-    void SetTaunts();   // fills Taunts(1..10)
-    void SetLevels();   // fills Levels(1..11)
+    void SetTaunts(); // fills Taunts(1..10)
+    void SetLevels(); // fills Levels(1..11)
     void BuildBoard(int16_t& LevelNo);
     void StartLevel();
     void Form_KeyDown(int16_t& KeyCode, int16_t& Shift);
@@ -53,8 +54,15 @@ public:
     // "hh:mm:ss" with at least two digits per part; the hours are not capped.
     static std::string ClockText(int32_t hours, int32_t minutes, int32_t seconds);
 
-private:
+  private:
+    // Writes a move's record into the next slot; with every slot in force the oldest record
+    // gives way, so the newest UndoSlots moves stay undoable.
+    void RecordMove(const char* record, int length);
+    // Puts back one part ("new- old") of an undo record.
+    void UndoPart(int16_t newCell, int16_t oldCell, bool push);
+
     GameHost& host_;
+    std::mt19937 tauntRandom_;
 };
 
 } // namespace zobrak

@@ -1,0 +1,365 @@
+#include "Game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+namespace zobrak {
+
+namespace {
+
+constexpr int16_t Floor = 0;
+constexpr int16_t Piece = 1;
+constexpr int16_t Block = 2;
+constexpr int16_t Target = 3;
+constexpr int16_t Player = 4;
+constexpr int16_t PieceOnTarget = 5;
+
+constexpr const char* BuiltInLevels[11] = {
+    "30000000030202222020002000020002001100203201001023"
+    "32010010230200110020002000020002422220203000000003",
+    "30200002030000110000000200200000202202000102332010"
+    "01023320100020220200000240200000001100003020000203",
+    "30000000030002002000000200200002210012200004220000"
+    "00002200000221001220000200200000020020003000000003",
+    "40020000000011000020011000220021000020000000022000"
+    "00002200000022202022002000200302000020030000002333",
+    "00000000000111111110000000000000022220000020000200"
+    "00000000000222222220002340320000233332000000330000",
+    "40000000000100220010000200200002000000200200330020"
+    "02003300200020000200000000000001002200100000000000",
+    "32224022230302000030003211030020200020020000100222"
+    "01000102220022102222003200230021020000113102200023",
+    "00020002000023202320000200020000202020200210121014"
+    "00202020200002000200002320232000020002000000000000",
+    "00004000000001001100212022021200233332000023333200"
+    "21233332120000000000222211222201001001000000000000",
+    "00023200240202102122320010201002022020200001030003"
+    "02020300100202030202022202012232200202022222222222",
+    "00002200000102222000022000001002000322100003222200"
+    "00222230000122300220010000002040022220000003223010",
+};
+
+// The offset of an arrow key, or 0 for any other key.
+int16_t Offset(int16_t keyCode) {
+    switch (keyCode) {
+    case KeyLeft:
+        return -1;
+    case KeyUp:
+        return -10;
+    case KeyRight:
+        return 1;
+    case KeyDown:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+// Whether cell n lies on the board's edge in the direction of offset d (nothing lies beyond).
+bool OnEdge(int n, int d) {
+    switch (d) {
+    case -1:
+        return n % 10 == 1;
+    case -10:
+        return n <= 10;
+    case 1:
+        return n % 10 == 0;
+    default:
+        return n >= 91;
+    }
+}
+
+bool IsThing(int16_t code) {
+    return code == Piece || code == Block || code == PieceOnTarget;
+}
+
+// The code a pushed thing takes on the cell it lands on.
+int16_t Landed(int16_t thing, int16_t beyond) {
+    if (thing == Block)
+        return Block;
+    return beyond == Target ? PieceOnTarget : Piece;
+}
+
+// Writes " n" (the number with its sign place) at out; returns the position after it.
+char* PutNumber(char* out, int n) {
+    *out++ = ' ';
+    char digits[8];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0)
+        *out++ = digits[--len];
+    return out;
+}
+
+// Reads a cell number: blanks before it are skipped, reading ends at the first non-digit.
+int ReadNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), 100000);
+    return value;
+}
+
+bool IsCell(int n) {
+    return n >= 1 && n <= 100;
+}
+
+// Splits one part of an undo record, "new- old", into its two cells.
+std::pair<int, int> ReadPart(std::string_view part) {
+    const size_t dash = part.find('-');
+    if (dash == std::string_view::npos)
+        return {ReadNumber(part), 0};
+    return {ReadNumber(part.substr(0, dash)), ReadNumber(part.substr(dash + 1))};
+}
+
+} // namespace
+
+void Game::SetTaunts() {
+    Taunts[1] = "Cepat, keburu telat dapat tiket neraka !";
+    Taunts[2] = "Orang lemot, siapa suka ? NAJIZZ !!";
+    Taunts[3] = "Kalo bingung, cari asma 4 malaikat kubro";
+    Taunts[4] = "Ente mabok ? Baca kitab Ajaibul Mahlukot";
+    Taunts[5] = "Gosok tuh otak pake minyak mani gajah";
+    Taunts[6] = "More gamez, www.example.org";
+    Taunts[7] = "More fun, www.example.net";
+    Taunts[8] = "Bogor tegar beriman, orang bego disayang Tuhan";
+    Taunts[9] = "Ada gula ada semut, ada yang bego pasti ada kamu";
+    Taunts[10] = "You win, although you still stupid";
+}
+
+void Game::SetLevels() {
+    for (int k = 1; k <= 11; ++k)
+        Levels[k] = BuiltInLevels[k - 1];
+}
+
+void Game::BuildBoard(int16_t& LevelNo) {
+    static const std::string none;
+    const std::string& s = (LevelNo >= 1 && LevelNo <= 12) ? Levels[LevelNo] : none;
+
+    TargetCount = 0;
+    int pieces = 0;
+    int players = 0;
+    for (int n = 1; n <= 100; ++n) {
+        if (s.size() < static_cast<size_t>(n)) {
+            MapValid = false;
+            return;
+        }
+        const char ch = s[n - 1];
+        if (ch < '0' || ch > '5' || (ch == '3' && TargetCount >= 16)) {
+            MapValid = false;
+            return;
+        }
+        Board[n] = static_cast<int16_t>(ch - '0');
+        host_.DrawCell(static_cast<int16_t>(n), Board[n]);
+        switch (Board[n]) {
+        case Piece:
+            ++pieces;
+            break;
+        case Player:
+            PlayerPos = static_cast<int16_t>(n);
+            ++players;
+            break;
+        case Target:
+            ++TargetCount;
+            Targets[TargetCount] = static_cast<int16_t>(n);
+            break;
+        default:
+            break;
+        }
+        MapLayer[n] = Board[n];
+    }
+    MapValid = players == 1 && s.size() == 100 && TargetCount <= 15 && TargetCount >= 1 &&
+               pieces == TargetCount;
+}
+
+void Game::StartLevel() {
+    for (int n = 1; n <= 100; ++n)
+        Board[n] = 0;
+    BuildBoard(Level);
+    if (!MapValid) {
+        host_.MessageBox("The map is broken like your face, please choose another map !!!",
+                         "Ooi Tuyul dan Mbak wirah..", MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    MoveCount = 0;
+    GameOver = false;
+    Hours = 0;
+    Minutes = 0;
+    Seconds = 0;
+    host_.SetTimerEnabled(GameTimer::Timer1, true);
+    host_.SetTimerEnabled(GameTimer::Timer2, true);
+    host_.FocusText1();
+}
+
+void Game::RecordMove(const char* record, int length) {
+    if (MoveCount >= UndoSlots) {
+        // Every slot is in force: forget the oldest move to make room for this one.
+        std::move(UndoHistory.begin() + 2, UndoHistory.begin() + UndoSlots + 1,
+                  UndoHistory.begin() + 1);
+        MoveCount = UndoSlots;
+    } else {
+        ++MoveCount;
+    }
+    UndoHistory[MoveCount].assign(record, static_cast<size_t>(length));
+}
+
+void Game::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+    (void)Shift; // a move with Shift, Ctrl or Alt held is the same move
+    if (GameOver)
+        return;
+    if (StepSound >= 4)
+        StepSound = 0;
+    ++StepSound;
+
+    const int16_t d = Offset(KeyCode);
+    if (d == 0)
+        return;
+    const int16_t p = PlayerPos;
+    if (!IsCell(p) || OnEdge(p, d))
+        return;
+    const int16_t front = static_cast<int16_t>(p + d);
+    const int16_t c = Board[front];
+
+    // The record, as " front- p" (and ", beyond- front" for a push) without its first blank.
+    char buffer[32];
+    char* end = PutNumber(buffer, front);
+    *end++ = '-';
+    end = PutNumber(end, p);
+
+    if (IsThing(c)) {
+        if (OnEdge(front, d))
+            return;
+        const int16_t beyond = static_cast<int16_t>(front + d);
+        const int16_t b = Board[beyond];
+        // Another thing stops the push; so does a second player, which only a broken map
+        // that was played on can leave on the board.
+        if (IsThing(b) || b == Player)
+            return;
+        if (host_.SoundOn())
+            host_.PlaySound(StepSound);
+        Board[p] = Floor;
+        Board[beyond] = Landed(c, b);
+        Board[front] = Player;
+        *end++ = ',';
+        end = PutNumber(end, beyond);
+        *end++ = '-';
+        end = PutNumber(end, front);
+        RecordMove(buffer + 1, static_cast<int>(end - buffer - 1));
+        host_.DrawCell(p, Board[p]);
+        host_.DrawCell(front, Board[front]);
+        host_.DrawCell(beyond, Board[beyond]);
+        if (MapLayer[p] == Target) {
+            Board[p] = Target;
+            host_.DrawCell(p, MapLayer[p]);
+        }
+        PlayerPos = front;
+        CheckWin();
+        return;
+    }
+    if (c != Floor && c != Target)
+        return;
+    RecordMove(buffer + 1, static_cast<int>(end - buffer - 1));
+    if (host_.SoundOn())
+        host_.PlaySound(StepSound);
+    Board[front] = Player;
+    Board[p] = Floor;
+    host_.DrawCell(p, Board[p]);
+    host_.DrawCell(front, Board[front]);
+    if (MapLayer[p] == Target) {
+        Board[p] = Target;
+        host_.DrawCell(p, MapLayer[p]);
+    }
+    PlayerPos = front;
+}
+
+void Game::UndoPart(int16_t newCell, int16_t oldCell, bool push) {
+    if (push && (Board[newCell] == Piece || Board[newCell] == PieceOnTarget))
+        Board[oldCell] = MapLayer[oldCell] == Target ? PieceOnTarget : Piece;
+    else
+        Board[oldCell] = Board[newCell];
+    if (Board[oldCell] == Player)
+        PlayerPos = oldCell;
+    Board[newCell] = MapLayer[newCell] == Target ? Target : Floor;
+    host_.DrawCell(newCell, Board[newCell]);
+    host_.DrawCell(oldCell, Board[oldCell]);
+}
+
+void Game::UndoMove() {
+    if (GameOver) {
+        host_.MessageBox("I wish I could undo you become swampting", "Hello jelangkung jamban..",
+                         MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    if (MoveCount < 1) {
+        host_.MessageBox("Only stupid and ugly people can undo !!", "This is first step..",
+                         MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    const std::string_view r = UndoHistory[std::min<int>(MoveCount, UndoSlots)];
+    const size_t comma = r.find(',');
+    if (comma == std::string_view::npos) {
+        const auto [newCell, oldCell] = ReadPart(r);
+        if (IsCell(newCell) && IsCell(oldCell))
+            UndoPart(static_cast<int16_t>(newCell), static_cast<int16_t>(oldCell), false);
+    } else {
+        // The player goes back first: it frees the cell that the pushed thing returns to.
+        for (const std::string_view part : {r.substr(0, comma), r.substr(comma + 1)}) {
+            const auto [newCell, oldCell] = ReadPart(part);
+            if (IsCell(newCell) && IsCell(oldCell))
+                UndoPart(static_cast<int16_t>(newCell), static_cast<int16_t>(oldCell), true);
+        }
+    }
+    if (host_.SoundOn())
+        host_.PlaySound(StepSound);
+    --MoveCount;
+}
+
+void Game::CheckWin() {
+    for (int i = 1; i <= TargetCount && i <= 16; ++i) {
+        if (Board[Targets[i]] != PieceOnTarget)
+            return;
+    }
+    host_.GameWon();
+}
+
+void Game::Timer1_Timer() {
+    ++Seconds;
+    if (Seconds >= 60) {
+        ++Minutes;
+        Seconds -= 60;
+    }
+    if (Minutes >= 60) {
+        ++Hours;
+        Minutes -= 60;
+    }
+    host_.SetCaption(GameLabel::timelbl, ClockText(Hours, Minutes, Seconds));
+}
+
+void Game::Timer2_Timer() {
+    if (GameOver)
+        return;
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    tauntRandom_.seed(static_cast<std::mt19937::result_type>(static_cast<uint64_t>(now) ^
+                                                             (static_cast<uint64_t>(now) >> 32)));
+    // r = draw / 2^32 lies in [0, 1), so n = floor(9 r) + 1 lies in 1..9.
+    const double r = static_cast<double>(tauntRandom_()) / 4294967296.0;
+    const int n = static_cast<int>(9.0 * r) + 1;
+    host_.SetCaption(GameLabel::commentlbl, Taunts[n]);
+}
+
+std::string Game::ClockText(int32_t hours, int32_t minutes, int32_t seconds) {
+    auto part = [](int32_t v) {
+        std::string text = std::to_string(v);
+        return v >= 0 && v < 10 ? "0" + text : text;
+    };
+    return part(hours) + ":" + part(minutes) + ":" + part(seconds);
+}
+
+} // namespace zobrak

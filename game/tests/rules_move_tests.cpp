@@ -1,0 +1,359 @@
+// Steps, pushes, refused keys, undo records, the step-sound counter and the win test.
+
+#include "rules_recorder.h"
+
+namespace zobrak::test {
+namespace {
+
+struct Direction {
+    int16_t key;
+    int d;
+    int player; // a cell from which the player can push two cells in this direction
+};
+constexpr Direction Directions[] = {
+    {KeyLeft, -1, 45}, {KeyUp, -10, 45}, {KeyRight, 1, 45}, {KeyDown, 10, 45}};
+
+const char* Name(int16_t key) {
+    switch (key) {
+    case KeyLeft:
+        return "Left";
+    case KeyUp:
+        return "Up";
+    case KeyRight:
+        return "Right";
+    default:
+        return "Down";
+    }
+}
+
+// One row of the push table, with the player standing on floor or on a target.
+struct PushRow {
+    char thing;
+    char beyond;
+    int16_t landed;
+    bool playerOnTarget;
+};
+constexpr PushRow PushRows[] = {
+    {'1', '0', 1, false}, {'1', '3', 5, false}, {'2', '0', 2, false},
+    {'2', '3', 2, false}, {'5', '0', 1, false}, {'5', '3', 5, false},
+    {'1', '3', 5, true},  {'2', '0', 2, true},  {'5', '0', 1, true},
+};
+
+class PushTest : public RulesTest,
+                 public ::testing::WithParamInterface<std::tuple<Direction, PushRow>> {};
+
+TEST_P(PushTest, FollowsTheTableInEveryDirection) {
+    const auto [dir, row] = GetParam();
+    const int p = dir.player, front = p + dir.d, beyond = p + 2 * dir.d;
+    std::string board(100, '0');
+    board[p - 1] = '4';
+    board[front - 1] = row.thing;
+    board[beyond - 1] = row.beyond;
+    if (row.playerOnTarget)
+        Arrange(board, {p});
+    else
+        Arrange(board);
+    game.StepSound = 2;
+
+    Press(dir.key);
+
+    EXPECT_EQ(game.Board[beyond], row.landed);
+    EXPECT_EQ(game.Board[front], 4);
+    EXPECT_EQ(game.Board[p], row.playerOnTarget ? 3 : 0);
+    EXPECT_EQ(game.PlayerPos, front);
+    EXPECT_EQ(game.MoveCount, 1);
+    std::vector<std::string> expected = {"sound 3", Draw(p, 0), Draw(front, 4),
+                                         Draw(beyond, row.landed)};
+    if (row.playerOnTarget)
+        expected.push_back(Draw(p, 3));
+    EXPECT_EQ(host.log, expected);
+    // The sound starts before anything changes: no record yet, the board as it was.
+    ASSERT_EQ(host.atSound.size(), 1u);
+    EXPECT_EQ(host.atSound[0].moveCount, 0);
+    EXPECT_EQ(host.atSound[0].board[p], 4);
+    EXPECT_EQ(host.atSound[0].board[front], row.thing - '0');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PushTest,
+                         ::testing::Combine(::testing::ValuesIn(Directions),
+                                            ::testing::ValuesIn(PushRows)),
+                         [](const auto& info) {
+                             const Direction dir = std::get<0>(info.param);
+                             const PushRow row = std::get<1>(info.param);
+                             return std::string(Name(dir.key)) + "_" + row.thing + "_onto_" +
+                                    row.beyond + (row.playerOnTarget ? "_fromTarget" : "") + "_" +
+                                    std::to_string(info.index);
+                         });
+
+struct StepCase {
+    char onto;
+    bool fromTarget;
+};
+
+class StepTest : public RulesTest,
+                 public ::testing::WithParamInterface<std::tuple<Direction, StepCase>> {};
+
+TEST_P(StepTest, RecordsThenSoundsThenMovesAndDraws) {
+    const auto [dir, step] = GetParam();
+    const int p = dir.player, front = p + dir.d;
+    std::string board(100, '0');
+    board[p - 1] = '4';
+    board[front - 1] = step.onto;
+    if (step.fromTarget)
+        Arrange(board, {p});
+    else
+        Arrange(board);
+
+    Press(dir.key);
+
+    std::vector<std::string> expected = {"sound 1", Draw(p, 0), Draw(front, 4)};
+    if (step.fromTarget)
+        expected.push_back(Draw(p, 3));
+    EXPECT_EQ(host.log, expected);
+    EXPECT_EQ(game.Board[p], step.fromTarget ? 3 : 0);
+    EXPECT_EQ(game.Board[front], 4);
+    EXPECT_EQ(game.MapLayer[front], step.onto - '0') << "MapLayer never changes";
+    EXPECT_EQ(game.PlayerPos, front);
+    EXPECT_EQ(game.MoveCount, 1);
+    // The record is written before the sound starts, the board changes after it.
+    ASSERT_EQ(host.atSound.size(), 1u);
+    EXPECT_EQ(host.atSound[0].moveCount, 1);
+    EXPECT_EQ(host.atSound[0].newestRecord, game.UndoHistory[1]);
+    EXPECT_EQ(host.atSound[0].board[p], 4);
+    EXPECT_EQ(host.atSound[0].board[front], step.onto - '0');
+    EXPECT_TRUE(host.atWin.empty()) << "a step never runs the win test";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepTest,
+    ::testing::Combine(::testing::ValuesIn(Directions),
+                       ::testing::Values(StepCase{'0', false}, StepCase{'3', false},
+                                         StepCase{'0', true}, StepCase{'3', true})));
+
+struct RecordCase {
+    int player;
+    int16_t key;
+    bool push;
+    const char* record;
+};
+
+class RecordTest : public RulesTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordTest, HasOneBlankAfterEachDashAndComma) {
+    const RecordCase c = GetParam();
+    const int d = c.key == KeyLeft ? -1 : c.key == KeyUp ? -10 : c.key == KeyRight ? 1 : 10;
+    std::string board(100, '0');
+    board[c.player - 1] = '4';
+    if (c.push)
+        board[c.player + d - 1] = '1';
+    Arrange(board);
+    host.sound = false;
+
+    Press(c.key);
+
+    ASSERT_EQ(game.MoveCount, 1);
+    EXPECT_EQ(game.UndoHistory[1], c.record);
+    EXPECT_TRUE(host.atSound.empty()) << "no sound with sound effects off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RecordTest,
+                         ::testing::Values(RecordCase{45, KeyLeft, false, "44- 45"},
+                                           RecordCase{45, KeyLeft, true, "44- 45, 43- 44"},
+                                           RecordCase{100, KeyUp, false, "90- 100"},
+                                           RecordCase{5, KeyDown, true, "15- 5, 25- 15"},
+                                           RecordCase{98, KeyRight, true, "99- 98, 100- 99"},
+                                           RecordCase{1, KeyRight, false, "2- 1"}));
+
+struct RefusedCase {
+    const char* name;
+    std::string board; // the player is the 4
+    int16_t key;
+    int16_t shift;
+};
+
+class RefusedTest : public RulesTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTest, OnlyAdvancesTheStepSound) {
+    const RefusedCase& c = GetParam();
+    Arrange(c.board);
+    game.StepSound = 4;
+    game.MoveCount = 3;
+    const auto before = game.Board;
+    const auto playerBefore = game.PlayerPos;
+
+    int16_t key = c.key, shift = c.shift;
+    game.Form_KeyDown(key, shift);
+
+    EXPECT_EQ(game.StepSound, 1) << "after 4 comes 1";
+    EXPECT_TRUE(host.log.empty()) << "no sound, no drawing, no message";
+    EXPECT_EQ(game.Board, before);
+    EXPECT_EQ(game.PlayerPos, playerBefore);
+    EXPECT_EQ(game.MoveCount, 3);
+    EXPECT_EQ(game.UndoHistory[4], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTest,
+    ::testing::Values(
+        RefusedCase{"Cell1Left", LevelString({{1, '4'}}), KeyLeft, 0},
+        RefusedCase{"Cell1Up", LevelString({{1, '4'}}), KeyUp, 0},
+        RefusedCase{"Cell100Right", LevelString({{100, '4'}}), KeyRight, 0},
+        RefusedCase{"Cell100Down", LevelString({{100, '4'}}), KeyDown, 0},
+        RefusedCase{"Cell10Up", LevelString({{10, '4'}}), KeyUp, 0},
+        RefusedCase{"Cell10Right", LevelString({{10, '4'}}), KeyRight, 0},
+        RefusedCase{"Cell11Left", LevelString({{11, '4'}}), KeyLeft, 0},
+        RefusedCase{"PieceIn91Left", LevelString({{92, '4'}, {91, '1'}}), KeyLeft, 0},
+        RefusedCase{"PieceIn91Down", LevelString({{81, '4'}, {91, '1'}}), KeyDown, 0},
+        RefusedCase{"BlockIn30Right", LevelString({{29, '4'}, {30, '2'}}), KeyRight, 0},
+        RefusedCase{"PieceOnTargetIn5Up", LevelString({{15, '4'}, {5, '5'}}), KeyUp, 0},
+        RefusedCase{"PieceAgainstBlock", LevelString({{45, '4'}, {46, '1'}, {47, '2'}}), KeyRight,
+                    0},
+        RefusedCase{"BlockAgainstPieceOnTarget", LevelString({{45, '4'}, {35, '2'}, {25, '5'}}),
+                    KeyUp, 0},
+        RefusedCase{"TwoPieces", LevelString({{45, '4'}, {55, '1'}, {65, '1'}}), KeyDown, 0},
+        RefusedCase{"PieceAgainstSecondPlayer", LevelString({{45, '4'}, {44, '1'}, {43, '4'}}),
+                    KeyLeft, 0},
+        RefusedCase{"IntoSecondPlayer", LevelString({{45, '4'}, {44, '4'}}), KeyLeft, 0},
+        RefusedCase{"Letter", LevelString({{45, '4'}}), 65, 0},
+        RefusedCase{"Enter", LevelString({{45, '4'}}), 13, 0},
+        RefusedCase{"ShiftAlone", LevelString({{45, '4'}}), 16, 1},
+        RefusedCase{"NumpadSix", LevelString({{45, '4'}}), 102, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RulesTest, ModifierKeysMakeTheSameMove) {
+    for (int16_t shift : {0, 1, 2, 4, 7}) {
+        Arrange(LevelString({{45, '4'}, {46, '1'}}));
+        Press(KeyRight, shift);
+        EXPECT_EQ(game.PlayerPos, 46) << "shift state " << shift;
+        EXPECT_EQ(game.Board[47], 1) << "shift state " << shift;
+        EXPECT_EQ(game.UndoHistory[1], "46- 45, 47- 46") << "shift state " << shift;
+    }
+}
+
+TEST_F(RulesTest, KeysDoNothingWhileNoGameRuns) {
+    // Before the first Play.
+    Press(KeyLeft);
+    Press(65);
+    EXPECT_EQ(game.StepSound, 0);
+    EXPECT_TRUE(host.log.empty());
+
+    // After a win.
+    Play(LevelString({{45, '4'}, {46, '1'}, {47, '3'}}));
+    Press(KeyRight);
+    ASSERT_TRUE(game.GameOver);
+    const auto board = game.Board;
+    const auto sound = game.StepSound;
+    host.Clear();
+    for (int16_t key : {KeyLeft, KeyUp, KeyRight, KeyDown, int16_t{65}})
+        Press(key);
+    EXPECT_EQ(game.Board, board);
+    EXPECT_EQ(game.StepSound, sound);
+    EXPECT_EQ(game.MoveCount, 1);
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(RulesTest, StepSoundRunsOnAcrossRefusalsAndPlays) {
+    Play(LevelString({{1, '4'}, {50, '1'}, {60, '3'}}));
+    Press(KeyRight);
+    EXPECT_EQ(host.log.front(), "sound 1") << "the first key press of a game selects sound 1";
+    Press(KeyLeft);
+
+    game.StepSound = 1;
+    host.Clear();
+    Press(KeyLeft); // refused: cell 1 is on the left edge
+    Press(KeyUp);   // and on the top edge
+    Press(KeyRight);
+    Press(KeyLeft);
+    EXPECT_EQ(host.log[0], "sound 4");
+    EXPECT_EQ(host.log[3], "sound 1");
+
+    // A new Play does not bring the counter back.
+    game.StepSound = 2;
+    Play(LevelString({{1, '4'}, {50, '1'}, {60, '3'}}));
+    EXPECT_EQ(game.StepSound, 2);
+    Press(KeyRight);
+    EXPECT_EQ(host.log.front(), "sound 3");
+}
+
+// Win test.
+
+TEST_F(RulesTest, WinningPushCallsTheWinSequenceOnceAfterItIsComplete) {
+    // Two pieces, two targets; the player pushes them in turn.
+    Play(LevelString({{45, '4'}, {46, '1'}, {47, '3'}, {35, '1'}, {25, '3'}}));
+
+    Press(KeyRight);
+    EXPECT_TRUE(host.atWin.empty()) << "one target still empty";
+    Press(KeyLeft);
+    host.Clear();
+    Press(KeyUp);
+
+    ASSERT_EQ(host.atWin.size(), 1u);
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"sound 3", Draw(45, 0), Draw(35, 4), Draw(25, 5), "won"}));
+    const auto& atWin = host.atWin[0];
+    EXPECT_EQ(atWin.moveCount, 3);
+    EXPECT_EQ(atWin.newestRecord, "35- 45, 25- 35");
+    EXPECT_EQ(atWin.playerPos, 35);
+    EXPECT_EQ(atWin.board[25], 5);
+
+    Press(KeyDown);
+    EXPECT_EQ(host.atWin.size(), 1u);
+}
+
+struct NoWinCase {
+    const char* name;
+    std::string level;
+    std::vector<int16_t> keys;
+};
+
+class NoWinTest : public RulesTest, public ::testing::WithParamInterface<NoWinCase> {};
+
+TEST_P(NoWinTest, NeverWins) {
+    const NoWinCase& c = GetParam();
+    Play(c.level);
+    for (int16_t key : c.keys) {
+        int16_t k = key;
+        int16_t shift = 0;
+        game.Form_KeyDown(k, shift);
+    }
+    EXPECT_TRUE(host.atWin.empty());
+    EXPECT_FALSE(game.GameOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoWinTest,
+    ::testing::Values(
+        // The piece fills one target; a block is pushed onto the other.
+        NoWinCase{"BlockOnTarget",
+                  LevelString({{45, '4'}, {46, '1'}, {47, '3'}, {55, '2'}, {65, '3'}, {95, '1'}}),
+                  {KeyRight, KeyLeft, KeyDown, KeyDown}},
+        // The player pushes a piece off one target and comes to stand on it.
+        NoWinCase{"PlayerOnTarget",
+                  LevelString({{44, '4'}, {45, '1'}, {46, '3'}, {47, '0'}, {48, '3'}, {60, '1'}}),
+                  {KeyRight, KeyRight, KeyRight}},
+        // The player steps onto the last empty target.
+        NoWinCase{"StepOntoTarget", LevelString({{44, '4'}, {45, '3'}, {60, '1'}}), {KeyRight}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RulesTest, CheckWinNeedsAPieceOnEveryTarget) {
+    Arrange(LevelString({{1, '4'}}));
+    game.TargetCount = 3;
+    game.Targets[1] = 20;
+    game.Targets[2] = 30;
+    game.Targets[3] = 40;
+    for (int16_t code : {0, 1, 2, 3, 4, 5}) {
+        game.Board[20] = 5;
+        game.Board[30] = code;
+        game.Board[40] = 5;
+        host.Clear();
+        game.CheckWin();
+        EXPECT_EQ(host.atWin.size(), code == 5 ? 1u : 0u) << "code " << code;
+    }
+    game.TargetCount = 0;
+    host.Clear();
+    game.CheckWin();
+    EXPECT_EQ(host.atWin.size(), 1u) << "no target passes at once";
+}
+
+} // namespace
+} // namespace zobrak::test
