@@ -13,7 +13,7 @@ enum class Buttons { Ok, YesNo };
 enum class Button { Ok, Yes, No };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Modal message box owned by `owner` (the active window when null).
     virtual Button messageBox(QWidget* owner, const QString& text, const QString& title, Icon icon,
