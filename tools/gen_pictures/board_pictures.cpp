@@ -224,7 +224,7 @@ QPainterPath fittedWord(const QString& word, QRectF box, int px) {
 QImage button(int index, Look look) {
     const bool small = index == 5;
     const int w = small ? 86 : 138, h = small ? 39 : 53;
-    QImage img = stone(w, h, 300 + index, QColor(160, 160, 164), 0.4, small ? 22 : 30);
+    QImage img = stone(w, h, 300 + index, QColor(160, 160, 164), 0.4, small ? 22 : 30, 0, 0.06);
     if (look == Look::Highlight)
         shade(img, img.rect(), 1.06);
     if (look == Look::Pressed)
@@ -248,8 +248,8 @@ QImage button(int index, Look look) {
         QImage face = img.copy();
         shade(face, face.rect(), 1.14);
         p.setPen(Qt::NoPen);
-        p.fillPath(word.translated(1.2, 1.2), QColor(40, 40, 44, 200));
-        p.fillPath(word.translated(-1, -1), QColor(255, 255, 255, 170));
+        p.fillPath(word.translated(1.4, 1.4), QColor(30, 30, 34, 225));
+        p.fillPath(word.translated(-1, -1), QColor(255, 255, 255, 200));
         p.fillPath(word, QBrush(face));
         break;
     }
@@ -268,7 +268,7 @@ QImage button(int index, Look look) {
 
 // A wall of large stone blocks, faintly joined, behind everything.
 QImage wall(int w, int h) {
-    QImage img = stone(w, h, 7, QColor(104, 110, 120), 0.42, 80);
+    QImage img = stone(w, h, 7, QColor(104, 110, 120), 0.42, 80, 0, 0.07);
     Rng rng(71);
     const int rowH = 48;
     for (int y = -12, row = 0; y < h; y += rowH, ++row) {
@@ -288,14 +288,20 @@ QImage wall(int w, int h) {
 
 void sunkenPanel(QImage& img, const QRect& r, double darken, int depth = 3) {
     shade(img, r, darken);
-    bevel(img, r, depth, false, 0.5);
+    bevel(img, r, depth, false, 0.7);
+    // A light lip round the outside, where the wall meets the recess.
+    shade(img, QRect(r.left() - 1, r.bottom() + 1, r.width() + 2, 1), 1.35);
+    shade(img, QRect(r.right() + 1, r.top() - 1, 1, r.height() + 2), 1.35);
+    shade(img, QRect(r.left() - 1, r.top() - 1, r.width() + 2, 1), 0.7);
+    shade(img, QRect(r.left() - 1, r.top(), 1, r.height() + 1), 0.7);
 }
 
 QImage mainBackground() {
     QImage img = wall(565, 521);
 
     // The board sits in a sunken frame; the cells cover its inside.
-    sunkenPanel(img, QRect(3, 67, 410, 410), 0.45, 5);
+    sunkenPanel(img, QRect(2, 66, 412, 412), 0.4, 4);
+    shade(img, QRect(6, 70, 404, 404), 0.5);
 
     // The map list and its caption sit in a shallow recess at the top right.
     sunkenPanel(img, QRect(419, 3, 146, 32), 0.7, 3);
@@ -327,7 +333,7 @@ QImage mainBackground() {
     // The message line: a long sunken bar with a pale face, so blue text reads on it.
     {
         QRect bar(3, 476, 560, 26);
-        QImage face = stone(bar.width(), bar.height(), 53, QColor(226, 222, 208), 0.12, 30);
+        QImage face = stone(bar.width(), bar.height(), 53, QColor(226, 222, 208), 0.12, 30, 0, 0.0);
         QPainter p(&img);
         p.drawImage(bar.topLeft(), face);
         p.end();

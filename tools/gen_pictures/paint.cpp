@@ -85,7 +85,7 @@ QImage layer(int w, int h) {
 }
 
 QImage stone(int w, int h, std::uint32_t seed, QColor base, double contrast, double scale,
-             int tilePeriod) {
+             int tilePeriod, double veins) {
     QImage img = canvas(w, h);
     Rng rng(seed);
     const int period = tilePeriod > 0 ? static_cast<int>(std::lround(tilePeriod / scale)) : 0;
@@ -100,7 +100,7 @@ QImage stone(int w, int h, std::uint32_t seed, QColor base, double contrast, dou
                     period > 0 ? std::max(1, static_cast<int>(std::lround(period / 1.3))) : 0);
             double vein = std::max(0.0, 1.0 - std::abs(v - 0.5) * 28.0);
             double grain = rng.uniform() - 0.5;
-            double f = 1.0 + contrast * (cloud - 0.5) * 1.6 + 0.07 * grain - 0.16 * vein;
+            double f = 1.0 + contrast * (cloud - 0.5) * 1.6 + 0.07 * grain - veins * vein;
             double warm = (cloud - 0.5) * 6.0;
             line[x] = qRgb(clamp255(base.red() * f + warm), clamp255(base.green() * f),
                            clamp255(base.blue() * f - warm));

@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pics {
 
@@ -164,12 +165,12 @@ QImage winPicture() {
     sky.setColorAt(1, QColor(6, 6, 22));
     p.fillRect(img.rect(), sky);
     stars(p, img.rect(), 140, 5);
-    firework(p, QPointF(48, 58), 40, QColor(255, 90, 120), 1);
-    firework(p, QPointF(330, 52), 36, QColor(90, 220, 255), 2);
-    firework(p, QPointF(56, 236), 32, QColor(140, 255, 120), 3);
-    firework(p, QPointF(322, 232), 38, QColor(255, 210, 80), 4);
+    firework(p, QPointF(50, 132), 36, QColor(255, 90, 120), 1);
+    firework(p, QPointF(328, 128), 34, QColor(90, 220, 255), 2);
+    firework(p, QPointF(74, 238), 28, QColor(140, 255, 120), 3);
+    firework(p, QPointF(306, 240), 30, QColor(255, 210, 80), 4);
 
-    QPainterPath title = textPath("YOU WIN !!!", font("DejaVu Sans", 40), QRectF(0, 14, 377, 54));
+    QPainterPath title = textPath("YOU WIN !!!", font("DejaVu Sans", 36), QRectF(0, 16, 377, 50));
     colourText(p, title, QColor(255, 226, 90), QColor(226, 100, 10), QColor(40, 16, 0), 3.5,
                QRectF(0, 0, 377, 90));
     QPainterPath sub =
@@ -184,11 +185,11 @@ QImage winPicture() {
     return img;
 }
 
-void chiliPepper(QPainter& p, QPointF at, double s) {
+void chiliPepper(QPainter& p, QPointF at, double s, bool mirrored) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(at);
-    p.scale(s, s);
+    p.scale(mirrored ? -s : s, s);
     QPainterPath body;
     body.moveTo(-18, -30);
     body.cubicTo(10, -42, 30, -20, 22, 12);
@@ -280,8 +281,8 @@ QImage winHotPicture() {
                QRectF(0, 70, 377, 34));
 
     timePlate(p, plate, QColor(255, 120, 60));
-    chiliPepper(p, QPointF(72, 212), 1.05);
-    chiliPepper(p, QPointF(310, 214), -1.0);
+    chiliPepper(p, QPointF(72, 212), 1.05, false);
+    chiliPepper(p, QPointF(306, 214), 1.0, true);
     QPainterPath hint =
         textPath("click to go on", font("DejaVu Sans", 10, false), QRectF(0, 280, 377, 14));
     p.fillPath(hint, QColor(110, 30, 0));
@@ -291,7 +292,7 @@ QImage winHotPicture() {
 // --- Top-ten window --------------------------------------------------------------------------
 
 QImage toptenBackground() {
-    QImage img = stone(332, 366, 131, QColor(206, 206, 210), 0.22, 60);
+    QImage img = stone(332, 366, 131, QColor(206, 206, 210), 0.2, 60, 0, 0.05);
     bevel(img, img.rect(), 3, true, 0.4);
     // Banner across the top.
     {
@@ -344,7 +345,14 @@ void figure(QPainter& p, QPointF feet, double h, QColor shirt, QColor trousers, 
     p.setBrush(trousers);
     p.drawRoundedRect(QRectF(x - h * 0.15, y - h * 0.42, h * 0.13, h * 0.42), h * 0.04, h * 0.04);
     p.drawRoundedRect(QRectF(x + h * 0.02, y - h * 0.42, h * 0.13, h * 0.42), h * 0.04, h * 0.04);
-    // Body with arms.
+    // Arms, then the body over them.
+    p.setPen(QPen(line, h * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x - h * 0.2, y - h * 0.64), QPointF(x - h * 0.27, y - h * 0.38));
+    p.drawLine(QPointF(x + h * 0.2, y - h * 0.64), QPointF(x + h * 0.27, y - h * 0.38));
+    p.setPen(QPen(skin, h * 0.05, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x - h * 0.2, y - h * 0.64), QPointF(x - h * 0.27, y - h * 0.38));
+    p.drawLine(QPointF(x + h * 0.2, y - h * 0.64), QPointF(x + h * 0.27, y - h * 0.38));
+    p.setPen(QPen(line, std::max(0.8, h / 30)));
     p.setBrush(shirt);
     p.drawRoundedRect(QRectF(x - h * 0.24, y - h * 0.72, h * 0.48, h * 0.36), h * 0.1, h * 0.1);
     // Head.
@@ -356,7 +364,8 @@ void figure(QPainter& p, QPointF feet, double h, QColor shirt, QColor trousers, 
 QImage outIcon() {
     QImage img = layer(32, 32);
     QPainter p(&img);
-    figure(p, QPointF(11, 31), 28, QColor(40, 110, 230), QColor(30, 40, 80), QColor(250, 210, 170));
+    figure(p, QPointF(10.5, 31), 28, QColor(40, 110, 230), QColor(30, 40, 80),
+           QColor(250, 210, 170));
     figure(p, QPointF(22, 31), 25, QColor(230, 60, 50), QColor(60, 40, 30), QColor(200, 150, 110));
     return img;
 }
@@ -725,19 +734,25 @@ QImage aboutCast() {
     const QColor gold(255, 210, 70), cyan(90, 230, 255), white(235, 235, 235), green(120, 240, 120),
         pink(255, 130, 200), orange(255, 160, 60);
     const Line lines[] = {
-        {"Zobrak", 24, true, gold, 10},         {"version 1.0", 11, false, white, 4},
-        {"a box-pushing", 11, false, cyan, 24}, {"puzzle game", 11, false, cyan, 2},
-        {"Push every", 11, false, white, 22},   {"skull onto", 11, false, white, 2},
-        {"its X.", 11, false, white, 2},        {"Built with", 13, true, orange, 34},
-        {"Qt 6", 13, true, green, 14},          {"SDL2", 13, true, green, 10},
-        {"FluidSynth", 13, true, green, 10},    {"TimGM6mb", 13, true, green, 10},
-        {"SoundFont", 11, false, green, 2},     {"GoogleTest", 13, true, green, 10},
-        {"Google", 13, true, green, 10},        {"Benchmark", 13, true, green, 2},
-        {"Pictures and", 11, false, pink, 34},  {"sounds drawn", 11, false, pink, 2},
-        {"by the", 11, false, pink, 2},         {"Zobrak Team", 13, true, pink, 4},
-        {"Thank you", 14, true, gold, 40},      {"for playing!", 14, true, gold, 4},
+        {"Zobrak", 24, true, gold, 8},          {"version 1.0", 11, false, white, 2},
+        {"a box-pushing", 11, false, cyan, 20}, {"puzzle game", 11, false, cyan, 1},
+        {"Push every", 11, false, white, 18},   {"skull onto", 11, false, white, 1},
+        {"its X.", 11, false, white, 1},        {"Built with", 13, true, orange, 26},
+        {"Qt 6", 13, true, green, 10},          {"SDL2", 13, true, green, 7},
+        {"FluidSynth", 13, true, green, 7},     {"TimGM6mb", 13, true, green, 7},
+        {"SoundFont", 11, false, green, 0},     {"GoogleTest", 13, true, green, 7},
+        {"Google", 13, true, green, 7},         {"Benchmark", 13, true, green, 0},
+        {"Pictures and", 11, false, pink, 26},  {"sounds made", 11, false, pink, 1},
+        {"by the", 11, false, pink, 1},         {"Zobrak Team", 13, true, pink, 2},
+        {"Thank you", 13, true, gold, 26},      {"for playing!", 13, true, gold, 1},
     };
-    double y = 0;
+    // Measure first, so the block stands in the middle of the picture.
+    double total = 0;
+    for (const Line& l : lines)
+        total += l.gapBefore + QFontMetricsF(font("DejaVu Sans", l.px, l.bold)).height();
+    if (total > 524)
+        std::fprintf(stderr, "gen_pictures: the credits run over their picture (%g)\n", total);
+    double y = std::max(0.0, (524 - total) / 2 - lines[0].gapBefore);
     for (const Line& l : lines) {
         const QFont f = font("DejaVu Sans", l.px, l.bold);
         y += l.gapBefore;
@@ -752,8 +767,6 @@ QImage aboutCast() {
             p.fillPath(t, l.colour);
         y += m.height();
     }
-    // Small stars between the blocks.
-    stars(p, QRectF(0, 0, 100, 524), 0, 1);
     return img;
 }
 
