@@ -94,7 +94,7 @@ void drawSkullAndBones(QPainter& p, const QRectF& box, const QColor& boneColour,
 }
 
 QImage floorTile() {
-    QImage img = stone(kCell, kCell, 11, QColor(150, 150, 154), 0.45, 16);
+    QImage img = stone(kCell, kCell, 11, QColor(150, 150, 154), 0.45, 16, 0, 0.04);
     bevel(img, img.rect(), 3, true, 0.3);
     // A dark joint along the right and lower edges, so neighbouring tiles read apart.
     shade(img, QRect(0, kCell - 1, kCell, 1), 0.55);
@@ -113,7 +113,7 @@ QImage cellSkull(QColor bone, QColor dark) {
 
 QImage cellBlock() {
     QImage img = floorTile();
-    QImage block = stone(34, 34, 23, QColor(132, 62, 176), 0.35, 14);
+    QImage block = stone(34, 34, 23, QColor(132, 62, 176), 0.35, 14, 0, 0.05);
     bevel(block, block.rect(), 4, true, 0.55);
     shade(block, QRect(0, 0, 34, 1), 0.5);
     shade(block, QRect(0, 0, 1, 34), 0.5);

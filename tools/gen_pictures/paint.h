@@ -41,7 +41,7 @@ QImage layer(int w, int h);
 // Grey stone: cloudy fbm, fine grain and a few darker veins, around `base`.
 // `scale` is the size in pixels of the largest cloud; `tilePeriod` > 0 makes it tile.
 QImage stone(int w, int h, std::uint32_t seed, QColor base, double contrast = 0.35,
-             double scale = 48.0, int tilePeriod = 0, double veins = 0.16);
+             double scale = 48.0, int tilePeriod = 0, double veins = 0.08);
 
 // Multiply the colours of a rectangle by `factor` (below 1 darkens, above 1 lightens).
 void shade(QImage& img, const QRect& r, double factor);

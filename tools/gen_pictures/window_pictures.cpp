@@ -445,7 +445,7 @@ void flower(QPainter& p, QPointF c, double r, double turn, QColor petal) {
         p.save();
         p.rotate(i * 72);
         QRadialGradient g(QPointF(0, -r * 0.55), r * 0.7);
-        g.setColorAt(0, petal.lighter(150));
+        g.setColorAt(0, petal.lighter(130));
         g.setColorAt(1, petal);
         p.setBrush(g);
         p.setPen(QPen(petal.darker(170), 0.8));
