@@ -1,0 +1,329 @@
+#include "frmAbout.h"
+
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace zobrak {
+
+namespace {
+
+// The design is laid out in twips, 15 to the pixel.
+int px(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+QRect pxRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// A rectangle frame line of `width` pixels centred on the edge of `r`; the extra pixel of an odd
+// width lies inside, so a narrower line drawn over a wider one leaves it showing on the inside.
+void drawFrame(QPainter& p, const QRect& r, int width, const QColor& colour) {
+    const int out = width / 2;
+    const QRect o = r.adjusted(-out, -out, out, out);
+    p.fillRect(QRect(o.left(), o.top(), o.width(), width), colour);
+    p.fillRect(QRect(o.left(), o.bottom() - width + 1, o.width(), width), colour);
+    p.fillRect(QRect(o.left(), o.top(), width, o.height()), colour);
+    p.fillRect(QRect(o.right() - width + 1, o.top(), width, o.height()), colour);
+}
+
+// A file of exactly this name, letter case included, even on a file system that ignores case.
+bool FileExistsExact(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return false;
+    }
+    return QDir(info.absolutePath())
+        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+        .contains(info.fileName(), Qt::CaseSensitive);
+}
+
+// Starts the program at `path` on its own, without a shell and without waiting for it. The path
+// names the program itself: a bare name is not looked up in PATH.
+bool StartProgram(const QString& path) {
+    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+        return false;
+    }
+    return QProcess::startDetached(QFileInfo(path).absoluteFilePath(), {});
+}
+
+QPointer<frmAbout>& loadedAbout() {
+    static QPointer<frmAbout> instance;
+    return instance;
+}
+
+const char* const Title = "Zobrak_prj";
+const char* const SysInfoUnavailable = "System Information Is Unavailable At This Time";
+
+} // namespace
+
+void ShowAbout(QWidget* owner) {
+    auto* about = new frmAbout(owner);
+    loadedAbout() = about;
+    about->exec(); // deletes the window as it closes
+}
+
+void UnloadAbout() {
+    if (frmAbout* about = loadedAbout()) {
+        about->close();
+    }
+}
+
+frmAbout::frmAbout(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("frmAbout");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Zobrak 1.0");
+    setFixedSize(467, 353);
+    setModal(true);
+    QIcon icon;
+    for (const char* file : {":/pictures/about_icon16.png", ":/pictures/about_icon32.png",
+                             ":/pictures/about_icon48.png"}) {
+        icon.addFile(file);
+    }
+    setWindowIcon(icon);
+
+    QFont buttonFont = font();
+    buttonFont.setFamilies({"Liberation Sans", "DejaVu Sans"});
+    buttonFont.setStyleHint(QFont::SansSerif);
+    buttonFont.setPixelSize(11);
+
+    cmdOK_ = new QPushButton("OK", this);
+    cmdOK_->setObjectName("cmdOK");
+    cmdOK_->setGeometry(pxRect(5445, 4305, 1260, 345));
+    cmdOK_->setFont(buttonFont);
+    cmdOK_->setDefault(true);
+
+    picIcon_ = new QLabel(this);
+    picIcon_->setObjectName("picIcon");
+    picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    picIcon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon_->setPixmap(QPixmap(":/pictures/about_group.png"));
+    picIcon_->setGeometry(pxRect(240, 240, 4815, 4770));
+
+    cmdSysInfo_ = new QPushButton("&System Info...", this);
+    cmdSysInfo_->setObjectName("cmdSysInfo");
+    cmdSysInfo_->setGeometry(pxRect(5460, 4755, 1245, 345));
+    cmdSysInfo_->setFont(buttonFont);
+
+    Picture1_ = new QLabel(this);
+    Picture1_->setObjectName("Picture1");
+    Picture1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Picture1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1_->setPixmap(QPixmap(":/pictures/about_portrait.png"));
+    Picture1_->setGeometry(pxRect(5378, 240, 1380, 2070));
+
+    // The hidden holder of the background tile, sized to its picture.
+    Picture2_ = new QLabel(this);
+    Picture2_->setObjectName("Picture2");
+    const QPixmap tile(":/pictures/about_tile.png");
+    Picture2_->setPixmap(tile);
+    Picture2_->setGeometry(tile.isNull() ? pxRect(0, 0, 1500, 1500)
+                                         : QRect(QPoint(0, 0), tile.size()));
+    Picture2_->hide();
+
+    // The black box that shows the credits; its client area (inside the sunken border) clips them.
+    auto* box = new QFrame(this);
+    box->setObjectName("piccast");
+    box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    box->setGeometry(pxRect(5280, 2520, 1575, 1695));
+    QPalette black = box->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    box->setPalette(black);
+    box->setAutoFillBackground(true);
+    piccast_ = box;
+    piccastClient_ = new QWidget(box);
+    piccastClient_->setObjectName("piccastClient");
+    piccastClient_->setGeometry(box->contentsRect());
+    piccastClient_->setPalette(black);
+    piccastClient_->setAutoFillBackground(true);
+
+    cast_ = new QLabel(piccastClient_);
+    cast_->setObjectName("cast");
+    cast_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cast_->setPixmap(QPixmap(":/pictures/about_cast.png"));
+    cast_->resize(px(1500), px(CastHeight));
+    placeCast();
+
+    // Only the buttons take the focus: OK first, then System Info.
+    for (QLabel* picture : {picIcon_, Picture1_, Picture2_, cast_}) {
+        picture->setFocusPolicy(Qt::NoFocus);
+    }
+    setTabOrder(cmdOK_, cmdSysInfo_);
+    cmdOK_->setFocus();
+
+    connect(cmdOK_, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName("Timer1");
+    Timer1_->setInterval(TimerInterval);
+    connect(Timer1_, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
+
+    Form_Load();
+    Timer1_->start();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::Form_Load() {
+    // Painted once and kept: paintEvent shows this surface whenever the window is uncovered.
+    surface_ = QPixmap(size());
+    surface_.fill(palette().color(QPalette::Window));
+    const QPixmap tile = Picture2_->pixmap();
+    if (tile.isNull()) {
+        return;
+    }
+    QPainter p(&surface_);
+    const int w = Picture2_->width();
+    const int h = Picture2_->height();
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 1; c <= 5; ++c) {
+            p.drawPixmap((c - 1) * w, (r - 1) * h, tile);
+        }
+    }
+}
+
+void frmAbout::placeCast() {
+    cast_->move(0, px(castTop_));
+}
+
+void frmAbout::Timer1_Timer() {
+    castTop_ -= CastStep;
+    if (castTop_ + CastHeight <= 0) {
+        castTop_ = CastRestartTop;
+    }
+    placeCast();
+}
+
+void frmAbout::cmdOK_Click() {
+    done(QDialog::Accepted);
+}
+
+void frmAbout::cmdSysInfo_Click() {
+    StartSysInfo();
+}
+
+void frmAbout::StartSysInfo() {
+    QString path;
+    bool started = false;
+    if (GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                    path)) {
+        started = StartProgram(path);
+    } else if (GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location",
+                           "MSINFO", path) &&
+               FileExistsExact(path + "/MSINFO32.EXE")) {
+        path += "/MSINFO32.EXE";
+        started = StartProgram(path);
+    }
+    if (!started) {
+        platform::dialogs().messageBox(this, SysInfoUnavailable, Title, platform::Icon::None,
+                                       platform::Buttons::Ok, platform::Button::Ok);
+    }
+}
+
+bool frmAbout::GetKeyValue(reg::HKEY KeyRoot, const QString& KeyName, const QString& SubKeyRef,
+                           QString& KeyVal) {
+    reg::HKEY hKey = 0;
+    bool result = false;
+    const QByteArray keyName = KeyName.toUtf8();
+    const QByteArray valueName = SubKeyRef.toUtf8();
+    const bool opened = reg::RegOpenKeyExA(KeyRoot, keyName.constData(), 0, reg::KEY_ALL_ACCESS,
+                                           &hKey) == reg::ERROR_SUCCESS;
+    if (!opened) {
+        KeyVal = QString();
+    } else {
+        unsigned char buffer[1024] = {};
+        reg::DWORD size = sizeof buffer;
+        reg::DWORD type = reg::REG_NONE;
+        if (reg::RegQueryValueExA(hKey, valueName.constData(), nullptr, &type, buffer, &size) !=
+            reg::ERROR_SUCCESS) {
+            KeyVal = QString();
+        } else {
+            QByteArray text(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+            if (!text.isEmpty() && text.back() == '\0') {
+                text.chop(1);
+            }
+            if (type == reg::REG_SZ) {
+                KeyVal = QString::fromUtf8(text);
+            } else if (type == reg::REG_DWORD) {
+                const reg::DWORD n = reg::DWORD(buffer[0]) | reg::DWORD(buffer[1]) << 8 |
+                                     reg::DWORD(buffer[2]) << 16 | reg::DWORD(buffer[3]) << 24;
+                KeyVal = QString::number(n);
+            }
+            result = true;
+        }
+        reg::RegCloseKey(hKey);
+    }
+    return result;
+}
+
+void frmAbout::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, surface_);
+    // The frames lie on the window's surface, under the pictures and buttons.
+    const QRect aroundGroup = pxRect(120, 120, 5055, 5055);
+    const QRect aroundPortrait = pxRect(5280, 120, 1575, 2295);
+    drawFrame(p, aroundGroup, 3, Qt::white);    // Shape2
+    drawFrame(p, aroundGroup, 2, Qt::black);    // Shape1
+    drawFrame(p, aroundPortrait, 2, Qt::white); // Shape3
+    drawFrame(p, aroundPortrait, 1, Qt::black); // Shape4
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* event) {
+    // Esc presses OK, the window's cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdOK_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmAbout::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        centreOnOwner();
+    }
+    QDialog::setVisible(visible);
+}
+
+// The whole window, frame included, over the middle of its owner's, kept on the owner's
+// screen. Our frame is taken to be like the owner's: the window manager draws both.
+void frmAbout::centreOnOwner() {
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr || !owner->isVisible()) {
+        return;
+    }
+    const QRect outer = owner->frameGeometry();
+    const QRect inner = owner->geometry();
+    const QSize frame = outer.size() - inner.size();
+    const QSize whole = size() + frame;
+    QPoint at(outer.x() + (outer.width() - whole.width()) / 2,
+              outer.y() + (outer.height() - whole.height()) / 2);
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - whole.width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - whole.height())));
+    }
+    move(at);
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    cmdOK_->setFocus();
+}
+
+} // namespace zobrak
