@@ -6,7 +6,7 @@ target_compile_features(zobrak_rules PUBLIC cxx_std_20)
 if(ZOBRAK_FUZZ_ONLY)
   # Instrument the core too, so that libFuzzer sees its coverage and the sanitizers its code.
   target_compile_options(zobrak_rules PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-                                              -fno-omit-frame-pointer)
+                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
 else()
   add_executable(rules_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/rules_board_tests.cpp
