@@ -1,0 +1,154 @@
+// The rules core on its own: how long a move, an undo and a board build take, with a window
+// that does nothing.
+
+#include "Game.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using zobrak::Game;
+
+struct SilentHost : zobrak::GameHost {
+    void DrawCell(int16_t, int16_t) override {}
+    bool SoundOn() const override { return true; }
+    void PlaySound(int16_t) override {}
+    zobrak::MsgResult MessageBox(const std::string&, const std::string&, zobrak::MsgIcon,
+                                 zobrak::MsgButtons) override {
+        return zobrak::MsgResult::Ok;
+    }
+    void SetTimerEnabled(zobrak::GameTimer, bool) override {}
+    void FocusText1() override {}
+    void SetCaption(zobrak::GameLabel, const std::string&) override {}
+    void GameWon() override {}
+};
+
+// A running game on an open board: the player in cell 45, a piece in 46, a target in 60.
+void Start(Game& game) {
+    game.Levels[12] = std::string(100, '0');
+    game.Levels[12][44] = '4';
+    game.Levels[12][45] = '1';
+    game.Levels[12][59] = '3';
+    game.Level = 12;
+    game.StartLevel();
+}
+
+void BM_StepKey(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    Start(game);
+    int16_t keys[2] = {zobrak::KeyLeft, zobrak::KeyRight};
+    int16_t shift = 0;
+    int i = 0;
+    for (auto _ : state) {
+        game.Form_KeyDown(keys[i], shift); // left and right in turn, between 44 and 45
+        i ^= 1;
+        if (game.MoveCount >= 999) // stay clear of the full history
+            game.MoveCount = 0;
+    }
+    benchmark::DoNotOptimize(game.Board);
+}
+BENCHMARK(BM_StepKey);
+
+void BM_PushKey(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    Start(game);
+    int16_t key = zobrak::KeyRight;
+    int16_t shift = 0;
+    for (auto _ : state) {
+        game.Form_KeyDown(key, shift); // the piece goes from 46 to 47
+        // Put the piece and the player back by hand.
+        game.Board[45] = 4;
+        game.Board[46] = 1;
+        game.Board[47] = 0;
+        game.PlayerPos = 45;
+        if (game.MoveCount >= 999)
+            game.MoveCount = 0;
+    }
+    benchmark::DoNotOptimize(game.Board);
+}
+BENCHMARK(BM_PushKey);
+
+// A step while all 1000 records are in force: the oldest record gives way.
+void BM_StepKeyFullHistory(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    Start(game);
+    int16_t keys[2] = {zobrak::KeyLeft, zobrak::KeyRight};
+    int16_t shift = 0;
+    for (int i = 0; i < 1000; ++i)
+        game.Form_KeyDown(keys[i & 1], shift);
+    int i = 0;
+    for (auto _ : state) {
+        game.Form_KeyDown(keys[i], shift);
+        i ^= 1;
+    }
+    benchmark::DoNotOptimize(game.Board);
+}
+BENCHMARK(BM_StepKeyFullHistory);
+
+void BM_UndoStep(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    Start(game);
+    int16_t key = zobrak::KeyLeft;
+    int16_t shift = 0;
+    game.Form_KeyDown(key, shift); // "44- 45"
+    for (auto _ : state) {
+        game.UndoMove();
+        // Back to the position after the step.
+        game.Board[44] = 4;
+        game.Board[45] = 0;
+        game.PlayerPos = 44;
+        game.MoveCount = 1;
+    }
+    benchmark::DoNotOptimize(game.Board);
+}
+BENCHMARK(BM_UndoStep);
+
+void BM_UndoPush(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    Start(game);
+    int16_t key = zobrak::KeyRight;
+    int16_t shift = 0;
+    game.Form_KeyDown(key, shift); // "46- 45, 47- 46"
+    for (auto _ : state) {
+        game.UndoMove();
+        // Back to the position after the push.
+        game.Board[45] = 0;
+        game.Board[46] = 4;
+        game.Board[47] = 1;
+        game.PlayerPos = 46;
+        game.MoveCount = 1;
+    }
+    benchmark::DoNotOptimize(game.Board);
+}
+BENCHMARK(BM_UndoPush);
+
+void BM_BuildBoard(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    game.SetLevels();
+    int16_t level = static_cast<int16_t>(state.range(0));
+    for (auto _ : state) {
+        game.BuildBoard(level);
+        benchmark::DoNotOptimize(game.MapValid);
+    }
+}
+BENCHMARK(BM_BuildBoard)->Arg(1)->Arg(9);
+
+void BM_StartLevel(benchmark::State& state) {
+    SilentHost host;
+    Game game(host);
+    game.SetLevels();
+    game.Level = 1;
+    for (auto _ : state) {
+        game.StartLevel();
+        benchmark::DoNotOptimize(game.MapValid);
+    }
+}
+BENCHMARK(BM_StartLevel);
+
+} // namespace
