@@ -1,0 +1,277 @@
+#pragma once
+// What the options-window tests share: a stand-in main window with its two properties, six
+// small MIDI pieces in a music folder of their own, a private settings folder, scripted
+// dialogs, and the window itself with a record of the handlers it ran.
+
+#include "Form3.h"
+#include "GameSettings.h"
+#include "MainWindowLink.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
+
+namespace form3test {
+
+// The main window's two properties, and every write of them.
+class FakeMain : public zobrak::MainWindowLink {
+  public:
+    int16_t hot = 0;
+    int16_t pilih = 0;
+    std::vector<int16_t> hotWrites;
+    std::vector<int16_t> pilihWrites;
+
+    int16_t Hot() const override { return hot; }
+    void setHot(int16_t v) override {
+        hot = v;
+        hotWrites.push_back(v);
+    }
+    int16_t PilihMusik() const override { return pilih; }
+    void setPilihMusik(int16_t v) override {
+        pilih = v;
+        pilihWrites.push_back(v);
+    }
+};
+
+// A standard MIDI file of one long note (about a minute), its pitch telling the pieces apart.
+inline QByteArray midiPiece(int piece) {
+    auto be32 = [](QByteArray& b, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            b.append(char((v >> s) & 0xff));
+    };
+    auto vlq = [](QByteArray& b, uint32_t v) {
+        QByteArray tmp;
+        tmp.prepend(char(v & 0x7f));
+        while (v >>= 7)
+            tmp.prepend(char(0x80 | (v & 0x7f)));
+        b.append(tmp);
+    };
+    QByteArray track;
+    vlq(track, 0);
+    track.append("\xff\x51\x03\x07\xa1\x20", 6); // 120 beats a minute
+    vlq(track, 0);
+    track.append(char(0xc0)).append(char(piece)); // an instrument of its own
+    vlq(track, 0);
+    track.append(char(0x90)).append(char(60 + piece)).append(char(100));
+    vlq(track, 96 * 120); // 120 beats
+    track.append(char(0x80)).append(char(60 + piece)).append(char(0));
+    vlq(track, 0);
+    track.append("\xff\x2f\x00", 3);
+
+    QByteArray smf("MThd", 4);
+    be32(smf, 6);
+    smf.append("\x00\x00\x00\x01\x00\x60", 6); // format 0, one track, 96 ticks a beat
+    smf.append("MTrk", 4);
+    be32(smf, uint32_t(track.size()));
+    smf.append(track);
+    return smf;
+}
+
+// Which of the six pieces the music module holds loaded (-1: none, or another).
+inline int loadedPiece() {
+    if (!modDXMusic::Segment)
+        return -1;
+    const auto& bytes = modDXMusic::Segment->Bytes();
+    for (int k = 0; k < 6; ++k) {
+        const QByteArray want = midiPiece(k);
+        if (bytes.size() == size_t(want.size()) &&
+            std::equal(bytes.begin(), bytes.end(), want.begin(),
+                       [](uint8_t a, char b) { return a == uint8_t(b); }))
+            return k;
+    }
+    return -1;
+}
+
+inline bool musicPlaying() {
+    return modDXMusic::MusicReady && modDXMusic::Perf && modDXMusic::Segment &&
+           modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState);
+}
+
+// What a test looks at to tell whether the music changed: the engine objects and the volume.
+struct MusicSnapshot {
+    const void* perf = nullptr;
+    const void* segment = nullptr;
+    const void* state = nullptr;
+    bool playing = false;
+    int32_t masterVolume = 0;
+    int piece = -1;
+
+    static MusicSnapshot take() {
+        MusicSnapshot s;
+        s.perf = modDXMusic::Perf.get();
+        s.segment = modDXMusic::Segment.get();
+        s.state = modDXMusic::SegmentState.get();
+        s.playing = musicPlaying();
+        s.masterVolume = modDXMusic::Perf ? modDXMusic::Perf->GetMasterVolume() : 0;
+        s.piece = loadedPiece();
+        return s;
+    }
+    bool operator==(const MusicSnapshot&) const = default;
+};
+
+inline void PrintTo(const MusicSnapshot& s, std::ostream* os) {
+    *os << "{perf " << s.perf << ", segment " << s.segment << ", state " << s.state << ", playing "
+        << s.playing << ", volume " << s.masterVolume << ", piece " << s.piece << "}";
+}
+
+// The program-wide settings that the window reads and writes.
+struct Settings {
+    int16_t soundOn;
+    bool musicOn;
+    int16_t volume;
+    int16_t hot;
+    int16_t pilih;
+    bool operator==(const Settings&) const = default;
+};
+
+inline void PrintTo(const Settings& s, std::ostream* os) {
+    *os << "{SoundOn " << s.soundOn << ", MusicOn " << s.musicOn << ", Volume " << s.volume
+        << ", Hot " << s.hot << ", PilihMusik " << s.pilih << "}";
+}
+
+class Form3Test : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        musicDir_ = new QTemporaryDir;
+        for (int k = 0; k < 6; ++k) {
+            QFile f(musicDir_->filePath(QStringLiteral("Music%1.mid").arg(k)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(midiPiece(k));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete musicDir_;
+        musicDir_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        savedConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
+                           ? std::optional<QByteArray>(qgetenv("XDG_CONFIG_HOME"))
+                           : std::nullopt;
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+
+        modDXMusic::CloseMusic();
+        modDXMusic::Segment.reset();
+        modDXMusic::SegmentState.reset();
+        modDXMusic::MusicFolder = (musicDir_->path() + QLatin1Char('/')).toStdString();
+        for (int k = 0; k < 6; ++k)
+            modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+        modDXMusic::SoundOn = 0;
+        modDXMusic::MusicOn = false;
+        modDXMusic::Volume = 0;
+
+        owner_ = std::make_unique<QWidget>();
+        owner_->setWindowTitle(QStringLiteral("Zobrak"));
+        owner_->setFixedSize(566, 504);
+        owner_->move(200, 150);
+        owner_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(owner_.get()));
+    }
+
+    void TearDown() override {
+        delete form_.data();
+        owner_.reset();
+        modDXMusic::CloseMusic();
+        if (savedConfig_)
+            qputenv("XDG_CONFIG_HOME", *savedConfig_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The state that start-up leaves when it finds music: sound and music on, volume 70,
+    // piece 1 loaded and playing.
+    void startUpWithMusic() {
+        modDXMusic::MusicOn = true;
+        modDXMusic::SoundOn = -1;
+        modDXMusic::Volume = 70;
+        modDXMusic::InitMusic();
+        modDXMusic::LoadMusic(1);
+        main_.pilih = 1;
+        modDXMusic::SetMusicVolume(modDXMusic::Volume);
+        modDXMusic::PlayMusic();
+        ASSERT_TRUE(musicPlaying()) << "the music engine did not start (SoundFont?)";
+        ASSERT_EQ(loadedPiece(), 1);
+    }
+
+    // The state that start-up leaves when it finds no music.
+    void startUpWithoutMusic() {
+        modDXMusic::MusicOn = false;
+        modDXMusic::SoundOn = 0;
+        modDXMusic::Volume = 0;
+        main_.pilih = 0;
+    }
+
+    Settings settings() const {
+        return {modDXMusic::SoundOn, modDXMusic::MusicOn, modDXMusic::Volume, main_.hot,
+                main_.pilih};
+    }
+
+    // A fresh window, recording its handlers, filled as the Option button fills it and
+    // shown (modeless to the test, which drives it directly).
+    zobrak::Form3* open(bool fill = true) {
+        form_ = new zobrak::Form3(main_, owner_.get());
+        QObject::connect(form_, &zobrak::Form3::handlerStarted,
+                         [this](const QString& name) { trace_ << name; });
+        if (fill)
+            zobrak::FillOptions(*form_, main_);
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.data()));
+        return form_;
+    }
+
+    // Presses OK with the mouse, as the player does.
+    void pressOk() {
+        ASSERT_TRUE(form_);
+        QTest::mouseClick(form_->Command2, Qt::LeftButton);
+    }
+
+    void writeAccess(const QString& key, const QByteArray& rawValue) {
+        QDir().mkpath(config_.path() + QStringLiteral("/Zobrak_prj"));
+        QFile f(zobrak::GameSettingsPath());
+        QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        if (!text.contains("[Access]"))
+            text.append("[Access]\n");
+        text.append(key.toUtf8() + '=' + rawValue + '\n');
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    static inline QTemporaryDir* musicDir_ = nullptr;
+    QTemporaryDir config_;
+    std::optional<QByteArray> savedConfig_;
+    std::unique_ptr<QWidget> owner_;
+    FakeMain main_;
+    platform::ScriptedDialogs dialogs_;
+    QPointer<zobrak::Form3> form_;
+    QStringList trace_;
+};
+
+} // namespace form3test
