@@ -1,0 +1,482 @@
+#include "Form1.h"
+
+#include "MapFile.h"
+#include "audio/Module1.h"
+#include "audio/modDXMusic.h"
+#include "platform/Dialogs.h"
+#include "topten/modHiScores.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace zobrak {
+
+namespace {
+
+// Designs are given in twips; 15 of them make a pixel.
+constexpr int Px(int twips) {
+    return twips / 15;
+}
+
+// A sans-serif font of `px` pixels, so that the layout does not move with the screen's dpi.
+QFont SansPx(int px, bool bold) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QPixmap Picture(const QString& name) {
+    return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->move(x, y);
+    l->adjustSize();
+    // Moves over a label neither highlight nor clear a menu button.
+    l->setAttribute(Qt::WA_NoMousePropagation);
+    return l;
+}
+
+const char* const MapNames[12] = {"Map 1", "Map 2",   "Map 3",   "Map 4", "Map 5",   "Map 6",
+                                  "Tamek", "Wirso 1", "Wirso 2", "Kedru", "Tamek 2", "Other..."};
+
+struct ButtonDesign {
+    int left, top, width, height;
+    const char* toolTip;
+};
+constexpr ButtonDesign Buttons[6] = {
+    {6240, 1560, 2070, 795, "Let's get it on.."},
+    {6240, 2520, 2070, 795, "Tune up this game"},
+    {6240, 3480, 2070, 795, "List of the most stupid people in the graveyard"},
+    {6240, 4440, 2070, 795, "Who am I"},
+    {6240, 5400, 2070, 795, "Out to stable (your home)"},
+    {4920, 120, 1290, 585, "Undo step"},
+};
+
+} // namespace
+
+Form1::Form1(const QString& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      game_(*this), programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                           : programFolder) {
+    setWindowTitle(QStringLiteral("Zobrak"));
+    setFixedSize(Px(8490), Px(7560));
+    setFont(SansPx(11, true));
+    setMouseTracking(true);
+    QIcon icon;
+    icon.addPixmap(Picture(QStringLiteral("icon16")));
+    icon.addPixmap(Picture(QStringLiteral("icon32")));
+    setWindowIcon(icon);
+    background_ = Picture(QStringLiteral("main_background"));
+
+    for (int k = 0; k < 6; ++k) {
+        PIC[k] = Picture(QStringLiteral("cell%1").arg(k));
+    }
+    for (int n = 1; n <= 100; ++n) {
+        auto* cell = new QLabel(this);
+        cell->setGeometry(Px(120 + 600 * ((n - 1) % 10)), Px(1080 + 600 * ((n - 1) / 10)), Px(600),
+                          Px(600));
+        cell->setPixmap(PIC[0]);
+        // A move over a cell is passed on to the window's own handler (Image1_MouseMove and
+        // Form_MouseMove do the same).
+        cell->setMouseTracking(true);
+        Image1[n] = cell;
+    }
+
+    Shape2 = new QFrame(this);
+    Shape2->setGeometry(Px(6360), Px(120), Px(735), Px(315));
+    Shape2->setAutoFillBackground(true);
+    QPalette black = Shape2->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Shape2->setPalette(black);
+    Shape2->setAttribute(Qt::WA_NoMousePropagation);
+
+    Label2 = new QLabel(QStringLiteral("MAP"), this);
+    Label2->setGeometry(Px(6360), Px(120), Px(735), Px(375));
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label2->setFont(SansPx(16, true));
+    QPalette white = Label2->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    Label2->setPalette(white);
+    Label2->setAttribute(Qt::WA_NoMousePropagation);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setGeometry(Px(7080), Px(120), Px(1335), Px(315));
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->lineEdit()->setReadOnly(true);
+    for (const char* name : MapNames) {
+        Combo1->addItem(QString::fromLatin1(name));
+    }
+    Combo1->setMaxVisibleItems(12);
+    Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(QStringLiteral("Combo1"));
+    Combo1->setAttribute(Qt::WA_NoMousePropagation);
+    Combo1->setFocusPolicy(Qt::StrongFocus);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+
+    Text1 = new Form1FocusHolder(this);
+    Text1->setGeometry(Px(8520), Px(840), Px(735), Px(375));
+    Text1->setText(QStringLiteral("Text1"));
+    connect(Text1, &Form1FocusHolder::KeyDown, this,
+            [this](int16_t KeyCode, int16_t Shift) { Text1_KeyDown(KeyCode, Shift); });
+    setTabOrder(Combo1, Text1);
+
+    Label1 = MakeLabel(this, QStringLiteral("Time :"), SansPx(13, true), Px(4320), Px(840));
+    timelbl = MakeLabel(this, QStringLiteral("00:00:00"), SansPx(13, true), Px(5040), Px(840));
+    QPalette yellow = timelbl->palette();
+    yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    timelbl->setPalette(yellow);
+    commentlbl = MakeLabel(this, QStringLiteral("Welcome to Zobrak..."), SansPx(13, true), Px(120),
+                           Px(7200));
+    QPalette blue = commentlbl->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    commentlbl->setPalette(blue);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { game_.Timer1_Timer(); });
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(5000);
+    connect(Timer2, &QTimer::timeout, this, [this] { game_.Timer2_Timer(); });
+
+    for (int16_t k = 0; k < 6; ++k) {
+        tombol1[k] = Picture(QStringLiteral("button%1_normal").arg(k));
+        tombol2[k] = Picture(QStringLiteral("button%1_highlight").arg(k));
+        tombol3[k] = Picture(QStringLiteral("button%1_pressed").arg(k));
+        auto* b = new Form1Button(k, this);
+        const ButtonDesign& d = Buttons[k];
+        b->setGeometry(Px(d.left), Px(d.top), Px(d.width), Px(d.height));
+        b->setToolTip(QString::fromLatin1(d.toolTip));
+        b->setPixmap(tombol1[k]);
+        connect(b, &Form1Button::MouseMove, this, [this](int16_t i) { tombol_MouseMove(i); });
+        connect(b, &Form1Button::MouseDown, this, [this](int16_t i) { tombol_MouseDown(i); });
+        connect(b, &Form1Button::MouseUp, this, [this](int16_t i) { tombol_MouseUp(i); });
+        connect(b, &Form1Button::Click, this, [this](int16_t i) { tombol_Click(i); });
+        tombol[k] = b;
+    }
+
+    Form_Load();
+
+    // Centred on the screen when first shown; the map list holds the focus.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    Combo1->setFocus();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load() {
+    game_.SetTaunts();
+    hot_ = 0;
+    modHiScores::LoadTopTenBoard();
+    Combo1->setCurrentIndex(0); // runs Combo1_Click: "Map 1", Level 1
+    HoverIndex = 1;
+    game_.StepSound = 0;
+    game_.Level = 1;
+
+    QString folder = programFolder_;
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder = folder.trimmed() + QLatin1Char('/');
+    }
+    folder = folder.trimmed() + QStringLiteral("Musik/");
+    modDXMusic::MusicFolder = QFile::encodeName(folder).toStdString();
+
+    game_.GameOver = true;
+    for (int k = 0; k < 6; ++k) {
+        modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+    }
+
+    // A music file counts only under its exact name, letter case included.
+    const QStringList present =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (int k = 0; k < 6; ++k) {
+        const QString name = QString::fromStdString(modDXMusic::MusicFiles[k]);
+        const bool found = present.contains(name, Qt::CaseSensitive) &&
+                           QFileInfo(QDir(folder).filePath(name)).isFile();
+        modDXMusic::SoundOn = found ? -1 : 0;
+        modDXMusic::MusicOn = found;
+        if (found) {
+            break;
+        }
+    }
+
+    if (modDXMusic::MusicOn) {
+        modDXMusic::Volume = 70;
+        modDXMusic::InitMusic();
+        modDXMusic::LoadMusic(1);
+        pilihMusik_ = 1;
+        modDXMusic::SetMusicVolume(modDXMusic::Volume);
+        modDXMusic::PlayMusic();
+    }
+    game_.SetLevels();
+}
+
+void Form1::Form_Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    modDXMusic::CloseMusic();
+    UnloadOtherWindows();
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    Form_Unload();
+    e->accept();
+}
+
+void Form1::paintEvent(QPaintEvent*) {
+    // Drawn once and unscaled from the top-left corner; its lowest rows lie below the window.
+    QPainter p(this);
+    p.drawPixmap(0, 0, background_);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    Form_MouseMove();
+}
+
+// ---- Map list and map file ----
+
+void Form1::Combo1_Click() {
+    const int index = Combo1->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    game_.Level = static_cast<int16_t>(index + 1);
+    if (index != 11) {
+        return;
+    }
+    const QString chosen =
+        platform::dialogs().openFile(this, QStringLiteral("Map file (*.map) |*.map|"),
+                                     QStringLiteral("Buka file map..."), CommonDialog1_FileName);
+    CommonDialog1_FileName = chosen;
+    if (chosen.isEmpty()) {
+        Combo1->setCurrentIndex(0);
+    } else {
+        LoadMapFile(chosen);
+    }
+}
+
+void Form1::LoadMapFile(const QString& FileName) {
+    std::string line;
+    std::string reason;
+    if (!ReadMapFile(QFile::encodeName(FileName).toStdString(), line, reason)) {
+        // The chosen file is no map: say so and fall back to the first map. Levels(12) keeps
+        // the map read before.
+        game_.Level = 12;
+        platform::dialogs().messageBox(this,
+                                       QStringLiteral("The map file \"%1\" cannot be read: %2.")
+                                           .arg(FileName, QString::fromLocal8Bit(reason.c_str())),
+                                       QStringLiteral("Buka file map..."), platform::Icon::Critical,
+                                       platform::Buttons::Ok, platform::Button::Ok);
+        Combo1->setCurrentIndex(0);
+        return;
+    }
+    game_.Levels[12] = line;
+    game_.Level = 12;
+}
+
+// ---- Keys and the menu buttons ----
+
+void Form1::RunAction(std::function<void()> action) {
+    if (inAction_) {
+        pendingActions_.push_back(std::move(action));
+        return;
+    }
+    inAction_ = true;
+    action();
+    while (!pendingActions_.empty()) {
+        std::function<void()> next = std::move(pendingActions_.front());
+        pendingActions_.pop_front();
+        next();
+    }
+    inAction_ = false;
+}
+
+void Form1::Text1_KeyDown(int16_t KeyCode, int16_t Shift) {
+    RunAction([this, KeyCode, Shift] {
+        int16_t key = KeyCode;
+        int16_t shift = Shift;
+        game_.Form_KeyDown(key, shift);
+    });
+}
+
+void Form1::SetButtonLook(int16_t index, const QPixmap& look) {
+    if (index >= 0 && index < 6) {
+        tombol[index]->setPixmap(look);
+    }
+}
+
+void Form1::tombol_MouseMove(int16_t Index) {
+    if (Index == HoverIndex && HoverOn) {
+        return;
+    }
+    HoverOn = true;
+    SetButtonLook(HoverIndex, tombol1[HoverIndex]);
+    HoverIndex = Index;
+    SetButtonLook(Index, tombol2[Index]);
+    if (SoundOn()) {
+        PlaySound(6);
+    }
+}
+
+void Form1::Form_MouseMove() {
+    if (!HoverOn) {
+        return;
+    }
+    SetButtonLook(HoverIndex, tombol1[HoverIndex]);
+    HoverOn = false;
+}
+
+void Form1::tombol_MouseDown(int16_t Index) {
+    SetButtonLook(Index, tombol3[Index]);
+}
+
+void Form1::tombol_MouseUp(int16_t Index) {
+    SetButtonLook(Index, tombol2[Index]);
+}
+
+void Form1::tombol_Click(int16_t Index) {
+    switch (Index) {
+    case 0:
+        RunAction([this] { PlayClick(); });
+        break;
+    case 1:
+        RunAction([this] { OptionClick(); });
+        break;
+    case 2:
+        RunAction([this] { TopTenClick(); });
+        break;
+    case 3:
+        RunAction([this] { AboutClick(); });
+        break;
+    case 4:
+        EndProgram();
+        break;
+    case 5:
+        RunAction([this] { game_.UndoMove(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::PlayClick() {
+    if (!game_.GameOver) {
+        const MsgResult answer = MessageBox("Lu yakin mau ngulang ini game ??", "What's up DOG !!",
+                                            MsgIcon::None, MsgButtons::YesNo);
+        if (answer != MsgResult::Yes) {
+            return;
+        }
+    }
+    game_.StartLevel();
+}
+
+void Form1::EndProgram() {
+    std::_Exit(0);
+}
+
+void Form1::GameWonWindows(int16_t) {
+    // The win window and the top ten arrive with their windows.
+}
+
+void Form1::OptionClick() {}
+void Form1::TopTenClick() {}
+void Form1::AboutClick() {}
+void Form1::UnloadOtherWindows() {}
+
+// ---- What the rules core asks of the window ----
+
+void Form1::DrawCell(int16_t n, int16_t code) {
+    if (n >= 1 && n <= 100 && code >= 0 && code <= 5) {
+        Image1[n]->setPixmap(PIC[code]);
+    }
+}
+
+bool Form1::SoundOn() const {
+    return modDXMusic::SoundOn != 0;
+}
+
+void Form1::PlaySound(int16_t soundId) {
+    Module1::PlaySound(soundId);
+}
+
+MsgResult Form1::MessageBox(const std::string& text, const std::string& title, MsgIcon icon,
+                            MsgButtons buttons) {
+    const bool yesNo = buttons == MsgButtons::YesNo;
+    const platform::Button b = platform::dialogs().messageBox(
+        this, QString::fromStdString(text), QString::fromStdString(title),
+        icon == MsgIcon::Critical ? platform::Icon::Critical : platform::Icon::None,
+        yesNo ? platform::Buttons::YesNo : platform::Buttons::Ok,
+        yesNo ? platform::Button::Yes : platform::Button::Ok);
+    switch (b) {
+    case platform::Button::Yes:
+        return MsgResult::Yes;
+    case platform::Button::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Ok;
+    }
+}
+
+void Form1::SetTimerEnabled(GameTimer timer, bool enabled) {
+    QTimer* t = timer == GameTimer::Timer1 ? Timer1 : Timer2;
+    if (enabled) {
+        t->start();
+    } else {
+        t->stop();
+    }
+}
+
+void Form1::FocusText1() {
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::SetCaption(GameLabel label, const std::string& caption) {
+    QLabel* l = label == GameLabel::timelbl ? timelbl : commentlbl;
+    l->setText(QString::fromStdString(caption));
+    l->adjustSize(); // sized to its text, growing from its left edge
+}
+
+void Form1::GameWon() {
+    SetTimerEnabled(GameTimer::Timer1, false);
+    SetTimerEnabled(GameTimer::Timer2, false);
+    SetCaption(GameLabel::commentlbl, game_.Taunts[10]);
+    // The total is a 16-bit number of seconds; a longer game counts as the longest one.
+    const int64_t seconds =
+        int64_t(game_.Hours) * 3600 + int64_t(game_.Minutes) * 60 + int64_t(game_.Seconds);
+    const int16_t total =
+        static_cast<int16_t>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int16_t>::max()));
+    game_.GameOver = true;
+    if (SoundOn()) {
+        PlaySound(5);
+    }
+    GameWonWindows(total);
+}
+
+} // namespace zobrak

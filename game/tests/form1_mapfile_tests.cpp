@@ -1,0 +1,87 @@
+// The map-file reader: line ends, the last line, bounded memory, and files that cannot be read.
+
+#include "MapFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::string last;
+};
+
+class MapFileLastLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(MapFileLastLine, WholeAndByteByByte) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(zobrak::LastMapLine(c.bytes), c.last);
+    // The same when the bytes arrive one at a time (a CR LF split between two reads).
+    zobrak::MapLineReader reader;
+    for (char b : c.bytes) {
+        reader.Feed(std::string_view(&b, 1));
+    }
+    EXPECT_EQ(reader.Finish(), c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapFileLastLine,
+    ::testing::Values(
+        LineCase{"Empty", "", ""}, LineCase{"NoLineEnd", "123", "123"},
+        LineCase{"CRLF", "123\r\n", "123"}, LineCase{"LF", "123\n", "123"},
+        LineCase{"LoneCR", "123\r", "123"}, LineCase{"ThreeLines", "a\r\nb\r\nccc\r\n", "ccc"},
+        LineCase{"MixedEnds", "a\rb\nc\r\nd", "d"},
+        LineCase{"TwoLineEndsAtTheEnd", "abc\r\n\r\n", ""}, LineCase{"LFLF", "abc\n\n", ""},
+        LineCase{"CRCR", "abc\r\r", ""}, LineCase{"LFCRIsTwoEnds", "abc\n\r", ""},
+        LineCase{"OnlyALineEnd", "\r\n", ""},
+        LineCase{"Latin1AndNul", std::string("x\n\xe9\0z", 5), std::string("\xe9\0z", 3)},
+        LineCase{"LongLineKeeps101", "x\n" + std::string(500, '7'), std::string(101, '7')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapFileRead, FilesThatCannotBeRead) {
+    QTemporaryDir dir;
+    std::string line = "kept", reason;
+    EXPECT_FALSE(zobrak::ReadMapFile(dir.filePath("missing.map").toStdString(), line, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_FALSE(zobrak::ReadMapFile(dir.path().toStdString(), line, reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_EQ(line, "kept");
+}
+
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
+}
+
+TEST(MapFileRead, AHugeLineIsReadInBoundedMemory) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("huge.map").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string chunk(1 << 20, '3');
+        for (int i = 0; i < 200; ++i) {
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+        }
+    }
+    const long before = PeakKiB();
+    std::string line, reason;
+    ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << reason;
+    const long after = PeakKiB();
+    EXPECT_EQ(line, std::string(101, '3'));
+    EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << (after - before) << " KiB";
+}
+
+} // namespace

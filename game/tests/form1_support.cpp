@@ -1,0 +1,162 @@
+#include "form1_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace form1test {
+
+namespace {
+ulong NextTimestamp() {
+    static ulong t = 1000;
+    t += 1000; // far enough apart that two clicks never make a double click by accident
+    return t;
+}
+
+QWindow* HandleOf(QWidget* window) {
+    QWindow* w = window->windowHandle();
+    EXPECT_NE(w, nullptr);
+    return w;
+}
+
+void Mouse(QWidget* window, QPoint local, Qt::MouseButtons state, Qt::MouseButton button,
+           QEvent::Type type, ulong timestamp) {
+    QWindow* w = HandleOf(window);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        w, timestamp, QPointF(local), QPointF(window->mapToGlobal(local)), state, button, type);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+void ResetMusicSettings() {
+    modDXMusic::MusicFolder.clear();
+    modDXMusic::MusicFiles = {};
+    modDXMusic::MusicOn = false;
+    modDXMusic::SoundOn = 0;
+    modDXMusic::Volume = 0;
+}
+
+void KeyThroughWindowSystem(QWidget* window, Qt::Key key, bool synchronous,
+                            Qt::KeyboardModifiers mods) {
+    QWindow* w = HandleOf(window);
+    if (synchronous) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w, QEvent::KeyPress, key, mods);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            w, QEvent::KeyRelease, key, mods);
+    } else {
+        QWindowSystemInterface::handleKeyEvent(w, QEvent::KeyPress, key, mods);
+        QWindowSystemInterface::handleKeyEvent(w, QEvent::KeyRelease, key, mods);
+    }
+}
+
+void MouseMoveTo(QWidget* window, QPoint local, Qt::MouseButtons held) {
+    Mouse(window, local, held, Qt::NoButton, QEvent::MouseMove, NextTimestamp());
+}
+
+void MousePress(QWidget* window, QPoint local) {
+    Mouse(window, local, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, NextTimestamp());
+}
+
+void MouseRelease(QWidget* window, QPoint local) {
+    Mouse(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, NextTimestamp());
+}
+
+void MouseClick(QWidget* window, QPoint local) {
+    MouseMoveTo(window, local);
+    MousePress(window, local);
+    MouseRelease(window, local);
+}
+
+void MouseDoubleClick(QWidget* window, QPoint local) {
+    MouseMoveTo(window, local);
+    ulong t = NextTimestamp();
+    // Two presses in quick succession at one place: the window system makes the second one a
+    // double click.
+    Mouse(window, local, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, t);
+    Mouse(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, t + 20);
+    Mouse(window, local, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, t + 40);
+    Mouse(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, t + 60);
+}
+
+QPoint CentreOf(const QWidget* child) {
+    return child->mapTo(child->window(), child->rect().center());
+}
+
+QByteArray TinyMidiFile(int note) {
+    const unsigned char bytes[] = {
+        'M',  'T',  'h', 'd', 0,    0,    0,  6,  0,    0,    0,    1,   0, 96, // format 0, 1 track
+        'M',  'T',  'r', 'k', 0,    0,    0,  12,                               // track of 12 bytes
+        0x00, 0x90, 60,  100, 0x60, 0x80, 60, 0,  0x00, 0xFF, 0x2F, 0x00}; // note, end of track
+    QByteArray smf(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    smf[24] = char(note); // the note on
+    smf[28] = char(note); // and its note off
+    return smf;
+}
+
+void Form1Test::SetUp() {
+    folder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(folder->isValid());
+    ResetMusicSettings();
+    dialogs = std::make_unique<platform::ScriptedDialogs>();
+}
+
+void Form1Test::TearDown() {
+    if (form) {
+        form->close();
+        form.reset();
+    }
+    Settle(0);
+    if (dialogs) {
+        EXPECT_EQ(dialogs->unusedAnswers(), 0u) << "a scripted answer was never asked for";
+    }
+    dialogs.reset();
+    ResetMusicSettings();
+}
+
+RecordingForm1& Form1Test::Open() {
+    form = std::make_unique<RecordingForm1>(folder->path());
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    (void)QTest::qWaitForWindowActive(form.get(), 2000);
+    // The window system drops a move to where the pointer already is: start every test with
+    // the pointer on the background.
+    MouseMoveTo(form.get(), QPoint(200 + std::rand() % 50, 30));
+    Settle();
+    return *form;
+}
+
+void Form1Test::Settle(int ms) {
+    QCoreApplication::processEvents();
+    if (ms > 0) {
+        QTest::qWait(ms);
+    }
+    QCoreApplication::processEvents();
+}
+
+void Form1Test::WriteFile(const QString& relativePath, const QByteArray& bytes) {
+    const QString path = FolderPath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString Form1Test::FolderPath(const QString& relative) const {
+    return relative.isEmpty() ? folder->path() : folder->filePath(relative);
+}
+
+void Form1Test::ChooseMapFile(const QString& path) {
+    dialogs->answerOpenFile(path);
+    form->Combo1->setCurrentIndex(11);
+}
+
+void Form1Test::ClickButton(int index) {
+    MouseClick(form.get(), CentreOf(form->tombol[index]));
+}
+
+} // namespace form1test

@@ -1,0 +1,82 @@
+#pragma once
+// Shared pieces of the main window's tests: a window that records its sounds and its exit,
+// and input delivered the way the window system delivers it.
+
+#include "Form1.h"
+#include "audio/modDXMusic.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace form1test {
+
+class RecordingForm1 : public zobrak::Form1 {
+  public:
+    explicit RecordingForm1(const QString& folder) : zobrak::Form1(folder) {}
+
+    std::vector<int16_t> sounds;
+    std::vector<int16_t> winTotals;
+    int exits = 0;
+    // Runs once, just before the next sound starts.
+    std::function<void()> beforeNextSound;
+
+    void PlaySound(int16_t soundId) override {
+        sounds.push_back(soundId);
+        if (auto hook = std::exchange(beforeNextSound, nullptr)) {
+            hook();
+        }
+        zobrak::Form1::PlaySound(soundId);
+    }
+
+  protected:
+    void EndProgram() override { ++exits; }
+    void GameWonWindows(int16_t total) override { winTotals.push_back(total); }
+};
+
+// Puts the music settings back to what a fresh program starts with.
+void ResetMusicSettings();
+
+// Key press and release through the window system. Synchronous delivery hands the key to the
+// window at once; otherwise it waits in the window system's queue for the event loop.
+void KeyThroughWindowSystem(QWidget* window, Qt::Key key, bool synchronous = true,
+                            Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+// Mouse input at a point of the window's client area, through the window system.
+void MouseMoveTo(QWidget* window, QPoint local, Qt::MouseButtons held = Qt::NoButton);
+void MousePress(QWidget* window, QPoint local);
+void MouseRelease(QWidget* window, QPoint local);
+void MouseClick(QWidget* window, QPoint local);
+void MouseDoubleClick(QWidget* window, QPoint local);
+
+// The middle of a child widget, in the window's coordinates.
+QPoint CentreOf(const QWidget* child);
+
+// A standard MIDI file with one short note.
+QByteArray TinyMidiFile(int note = 60);
+
+// Fixture: a program folder of its own, scripted dialogs, and a shown main window.
+class Form1Test : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds and shows the window (after the test has filled the program folder).
+    RecordingForm1& Open();
+    // Waits until queued window events have been handled.
+    void Settle(int ms = 30);
+    void WriteFile(const QString& relativePath, const QByteArray& bytes);
+    QString FolderPath(const QString& relative = QString()) const;
+    // Chooses `path` through "Other..." in the map list.
+    void ChooseMapFile(const QString& path);
+    void ClickButton(int index);
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<platform::ScriptedDialogs> dialogs;
+    std::unique_ptr<RecordingForm1> form;
+};
+
+} // namespace form1test
