@@ -9,7 +9,8 @@
 namespace modHiScores {
 
 struct TopTenEntry {
-    int64_t Score = 3600; // seconds
+    using ScoreType = int64_t;
+    ScoreType Score = 3600;                  // seconds
     QString Name = QStringLiteral("Wulani"); // exactly 6 characters
 };
 

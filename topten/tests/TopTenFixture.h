@@ -1,0 +1,72 @@
+#pragma once
+// Every top-ten test runs against a real settings file in a fresh XDG_CONFIG_HOME, with the
+// scripted dialogs in place and the module's state as at start-up.
+
+#include "QStringPrinter.h"
+#include "ScriptedDialogs.h"
+#include "SettingsStore.h"
+#include "modHiScores.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+namespace modHiScores {
+inline bool operator==(const TopTenEntry& a, const TopTenEntry& b) {
+    return a.Score == b.Score && a.Name == b.Name;
+}
+inline void PrintTo(const TopTenEntry& e, std::ostream* os) {
+    *os << "(\"" << e.Name.toStdString() << "\", " << e.Score << ")";
+}
+} // namespace modHiScores
+
+using Board = std::array<modHiScores::TopTenEntry, 10>;
+
+class TopTenStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+            saved_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
+        modHiScores::TopTen = Board{};
+        modHiScores::LastTime = 0;
+        modHiScores::NewEntry = 0;
+    }
+    void TearDown() override {
+        if (saved_)
+            qputenv("XDG_CONFIG_HOME", *saved_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    static QString file() { return platform::settingsFile(QStringLiteral("Zobrak_prj")); }
+    static void store(int key, const QString& value) {
+        ASSERT_TRUE(platform::writeSetting(QStringLiteral("Zobrak_prj"), QStringLiteral("HiScores"),
+                                           QString::number(key), value));
+    }
+    // The stored text of a key, or "<missing>".
+    static QString stored(int key) {
+        return platform::readSetting(QStringLiteral("Zobrak_prj"), QStringLiteral("HiScores"),
+                                     QString::number(key), QStringLiteral("<missing>"))
+            .value;
+    }
+    // Expects exactly one failure box of `operation`, as the top-ten operations show it.
+    void expectFailureBox(const char* operation) {
+        ASSERT_EQ(dialogs_.calls().size(), 1u);
+        const platform::DialogCall& c = dialogs_.calls()[0];
+        EXPECT_EQ(c.kind, platform::DialogKind::MessageBox);
+        EXPECT_EQ(c.title, QString::fromLatin1(operation));
+        EXPECT_FALSE(c.text.isEmpty());
+        EXPECT_EQ(c.icon, platform::Icon::None);
+        EXPECT_EQ(c.buttons, platform::Buttons::Ok);
+    }
+
+    QTemporaryDir home_;
+    std::optional<QByteArray> saved_;
+    platform::ScriptedDialogs dialogs_;
+};

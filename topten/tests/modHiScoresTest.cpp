@@ -1,0 +1,380 @@
+#include "TopTenFixture.h"
+
+#include <QDir>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+using namespace modHiScores;
+
+namespace {
+
+const QString Prompt = QStringLiteral("What's your nick name ?? (max 6 character)");
+const QString Title = QStringLiteral("Selamat yaa, kong !!");
+
+Board distinctBoard() {
+    Board b;
+    for (int k = 0; k < 10; ++k)
+        b[k] = {700 + k, QStringLiteral("Old %1 ").arg(k)};
+    return b;
+}
+
+Board boardOf(std::initializer_list<TopTenEntry::ScoreType> scores) {
+    Board b;
+    int k = 0;
+    for (auto s : scores) {
+        b[k] = {s, QStringLiteral("row%1  ").arg(k).left(6)};
+        ++k;
+    }
+    return b;
+}
+
+TEST(TopTenEntry, BeforeAnyLoadEveryRowIsTheDefaultEntry) {
+    const TopTenEntry e;
+    EXPECT_EQ(e.Name, QStringLiteral("Wulani"));
+    EXPECT_EQ(e.Score, 3600);
+}
+
+TEST_F(TopTenStore, AnEmptyStoreLoadsTenDefaultRows) {
+    TopTen = distinctBoard();
+    LoadTopTenBoard();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    for (const TopTenEntry& e : TopTen)
+        EXPECT_EQ(e, (TopTenEntry{3600, QStringLiteral("Wulani")}));
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+struct GoodValue {
+    const char* stored;
+    const char* name;
+    TopTenEntry::ScoreType score;
+};
+
+TEST_F(TopTenStore, LoadSplitsEachValueIntoNameAndSeconds) {
+    const GoodValue cases[] = {
+        {"Budi  12", "Budi  ", 12},
+        {"Wulani0", "Wulani", 0},
+        {"Wulani007", "Wulani", 7},
+        {"      3600", "      ", 3600},
+        {"a,b=c;1", "a,b=c;", 1},
+        {"\"q\"#&'5", "\"q\"#&'", 5},
+        {"Zoë😀ab99", "Zoë😀ab", 99}, // the emoji is one character of the six
+        {"日本語です!42", "日本語です!", 42},
+        {"Wulani9223372036854775807", "Wulani", std::numeric_limits<int64_t>::max()},
+    };
+    for (int k = 0; k < 10; ++k)
+        store(k, QString::fromUtf8(cases[k % std::size(cases)].stored));
+    LoadTopTenBoard();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    for (int k = 0; k < 10; ++k) {
+        const GoodValue& c = cases[k % std::size(cases)];
+        EXPECT_EQ(TopTen[k], (TopTenEntry{c.score, QString::fromUtf8(c.name)})) << c.stored;
+    }
+}
+
+// A bad value at row 3: rows 0 to 2 are loaded, row 3 takes the new name and keeps its score,
+// rows 4 to 9 keep what they held.
+struct BadValue {
+    const char* what;
+    const char* stored;
+    const char* nameAfter;
+    friend void PrintTo(const BadValue& v, std::ostream* os) { *os << v.what; }
+};
+
+class BadStoredValue : public TopTenStore, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P(BadStoredValue, FailsTheLoadAtItsRow) {
+    const BadValue& c = GetParam();
+    for (int k = 0; k < 10; ++k)
+        store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
+    store(3, QString::fromUtf8(c.stored));
+    const Board before = distinctBoard();
+    TopTen = before;
+
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard();
+
+    expectFailureBox("LoadTopTenBoard");
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(TopTen[k], (TopTenEntry{100 + k, QStringLiteral("New %1").arg(k).append(' ')}));
+    EXPECT_EQ(TopTen[3].Name, QString::fromUtf8(c.nameAfter));
+    EXPECT_EQ(TopTen[3].Score, before[3].Score);
+    for (int k = 4; k < 10; ++k)
+        EXPECT_EQ(TopTen[k], before[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStoredValue,
+    ::testing::Values(
+        BadValue{"Empty", "", "      "}, BadValue{"Short", "Budi", "Budi  "},
+        BadValue{"SixCharacters", "Budi 1", "Budi 1"},
+        BadValue{"LettersAfterTheName", "Budi  12a", "Budi  "},
+        BadValue{"OnlyLetters", "Wulanisatu", "Wulani"}, BadValue{"Sign", "Budi  -5", "Budi  "},
+        BadValue{"Plus", "Budi  +5", "Budi  "}, BadValue{"Blank", "Budi   5", "Budi  "},
+        BadValue{"Fraction", "Budi  1.5", "Budi  "}, BadValue{"Exponent", "Budi  1e3", "Budi  "},
+        BadValue{"OtherDigits", "Budi  ١٢", "Budi  "},
+        BadValue{"JustTooLarge", "Budi  9223372036854775808", "Budi  "},
+        BadValue{"Huge", "Budi  99999999999999999999999999999", "Budi  "},
+        BadValue{"EmojiNameNoTime", "😀😀😀😀😀😀", "😀😀😀😀😀😀"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TopTenStore, AStoreThatIsNoINIFileIsReportedAndChangesNothing) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x7f"
+                       "ELF\x02\x01\x01\x00\x00\x00 binary \xff\xfe",
+                       20));
+    f.close();
+    TopTen = distinctBoard();
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard();
+    expectFailureBox("LoadTopTenBoard");
+    EXPECT_TRUE(dialogs_.calls()[0].text.contains(file()));
+    EXPECT_EQ(TopTen, distinctBoard());
+
+    // The next save replaces the damaged file with a good one.
+    dialogs_.clear();
+    SaveTopTen();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    TopTen = Board{};
+    LoadTopTenBoard();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(TopTen, distinctBoard());
+}
+
+TEST_F(TopTenStore, AValueThatIsNotTextFailsTheLoadAtItsRow) {
+    for (int k = 0; k < 10; ++k)
+        store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
+    // As a hand-edited file might hold it.
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("[HiScores]\n5=@Rect(1 2 3 4)\n");
+    f.close();
+    TopTen = distinctBoard();
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard();
+    expectFailureBox("LoadTopTenBoard");
+    EXPECT_EQ(TopTen[4], (TopTenEntry{104, QStringLiteral("New 4 ")}));
+    for (int k = 5; k < 10; ++k)
+        EXPECT_EQ(TopTen[k], distinctBoard()[k]);
+}
+
+TEST_F(TopTenStore, SaveWritesAllTenKeysAsNameThenDigits) {
+    TopTen = boardOf({3600, 3000, 900, 900, 61, 60, 59, 10, 1, 0});
+    TopTen[0].Name = QStringLiteral("ab"); // not yet six: stored as six all the same
+    TopTen[1].Name = QStringLiteral("      ");
+    SaveTopTen();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(stored(0), QStringLiteral("ab    3600"));
+    EXPECT_EQ(stored(1), QStringLiteral("      3000"));
+    for (int k = 2; k < 10; ++k)
+        EXPECT_EQ(stored(k), TopTen[k].Name + QString::number(TopTen[k].Score));
+    EXPECT_EQ(stored(9), QStringLiteral("row9  0"));
+    EXPECT_EQ(stored(10), QStringLiteral("<missing>"));
+}
+
+TEST_F(TopTenStore, NamesOfEveryKindComeBackExactly) {
+    const char* names[] = {"a b c ", "x,y,z,",      "k=v;#!",  "\"q\"'&'", "Zoë Ü ",
+                           "😀😀😀😀😀😀", "日本語です!", "[Hi]\\/", "      ",   "%1%2\t!"};
+    Board b;
+    for (int k = 0; k < 10; ++k)
+        b[k] = {1000 * k + 7, QString::fromUtf8(names[k])};
+    TopTen = b;
+    SaveTopTen();
+    TopTen = Board{};
+    LoadTopTenBoard();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(TopTen, b);
+}
+
+TEST_F(TopTenStore, AnUnwritableStoreFailsTheSaveAndKeepsTheBoard) {
+    // Root may write anywhere, but not below a regular file.
+    const QString blocker = home_.filePath(QStringLiteral("blocker"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toUtf8());
+
+    TopTen = distinctBoard();
+    dialogs_.answerMessage(platform::Button::Ok);
+    SaveTopTen();
+    expectFailureBox("SaveTopTen");
+    EXPECT_TRUE(dialogs_.calls()[0].text.contains(file()))
+        << dialogs_.calls()[0].text.toStdString();
+    EXPECT_EQ(TopTen, distinctBoard());
+    EXPECT_EQ(stored(0), QStringLiteral("<missing>"));
+}
+
+struct CheckCase {
+    const char* what;
+    Board board;
+    int16_t lastTime;
+    bool enters;
+    friend void PrintTo(const CheckCase& v, std::ostream* os) { *os << v.what; }
+};
+
+class CheckAgainstBoard : public TopTenStore, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckAgainstBoard, EntersOnlyATimeBelowTheSlowest) {
+    const CheckCase& c = GetParam();
+    TopTen = c.board;
+    LastTime = c.lastTime;
+    if (c.enters)
+        dialogs_.answerInput(QStringLiteral("Budi"));
+    CheckTopTen();
+    if (!c.enters) {
+        EXPECT_TRUE(dialogs_.calls().empty());
+        EXPECT_EQ(TopTen, c.board);
+        EXPECT_EQ(NewEntry, 0);
+        return;
+    }
+    EXPECT_EQ(NewEntry, -1);
+    // The slowest row gave way and the new one stands in order, before (listed after) the
+    // rows of an equal time.
+    Board expected = c.board;
+    expected[0] = {c.lastTime, QStringLiteral("Budi  ")};
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const TopTenEntry& x, const TopTenEntry& y) { return x.Score > y.Score; });
+    EXPECT_EQ(TopTen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgainstBoard,
+    ::testing::Values(
+        CheckCase{"DefaultsAndAnHour", Board{}, 3600, false},
+        CheckCase{"DefaultsAndASecondLess", Board{}, 3599, true},
+        CheckCase{"DefaultsAndNoTime", Board{}, 0, true},
+        CheckCase{"EqualToTheSlowest", boardOf({500, 400, 300, 200, 100, 90, 80, 70, 60, 50}), 500,
+                  false},
+        CheckCase{"OneSecondBelowTheSlowest",
+                  boardOf({500, 400, 300, 200, 100, 90, 80, 70, 60, 50}), 499, true},
+        CheckCase{"FasterThanAll", boardOf({500, 400, 300, 200, 100, 90, 80, 70, 60, 50}), 1, true},
+        CheckCase{"LargestLastTime", Board{}, std::numeric_limits<int16_t>::max(), false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TopTenStore, ATimeEqualToOthersIsListedAfterThem) {
+    TopTen = boardOf({500, 400, 300, 300, 300, 90, 80, 70, 60, 50});
+    LastTime = 300;
+    dialogs_.answerInput(QStringLiteral("Baru"));
+    CheckTopTen();
+    // The window lists index 9 first: the new row comes after the three older 300s.
+    EXPECT_EQ(TopTen[0], (TopTenEntry{400, QStringLiteral("row1  ")}));
+    EXPECT_EQ(TopTen[1], (TopTenEntry{300, QStringLiteral("Baru  ")}));
+    for (int k = 2; k <= 4; ++k)
+        EXPECT_EQ(TopTen[k].Score, 300);
+    EXPECT_EQ(TopTen[5], (TopTenEntry{90, QStringLiteral("row5  ")}));
+}
+
+struct NickCase {
+    const char* what;
+    std::vector<const char*> answers; // nullptr is Cancel
+    const char* name;
+    friend void PrintTo(const NickCase& v, std::ostream* os) { *os << v.what; }
+};
+
+class NickNameBox : public TopTenStore, public ::testing::WithParamInterface<NickCase> {};
+
+TEST_P(NickNameBox, AsksAgainUntilOneToSixCharacters) {
+    const NickCase& c = GetParam();
+    for (const char* a : c.answers) {
+        if (a)
+            dialogs_.answerInput(QString::fromUtf8(a));
+        else
+            dialogs_.cancelInput();
+    }
+    LastTime = 42;
+    AddTopTen();
+    ASSERT_EQ(dialogs_.calls().size(), c.answers.size());
+    EXPECT_EQ(dialogs_.unusedAnswers(), 0u);
+    for (const platform::DialogCall& call : dialogs_.calls()) {
+        EXPECT_EQ(call.kind, platform::DialogKind::InputBox);
+        EXPECT_EQ(call.text, Prompt);
+        EXPECT_EQ(call.title, Title);
+        EXPECT_EQ(call.defaultAnswer, QStringLiteral("Pocong"));
+    }
+    EXPECT_EQ(NewEntry, -1);
+    // Sorted into the defaults, the fastest row is the new one.
+    EXPECT_EQ(TopTen[9], (TopTenEntry{42, QString::fromUtf8(c.name)}));
+    SaveTopTen();
+    EXPECT_EQ(stored(9), QString::fromUtf8(c.name) + QStringLiteral("42"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NickNameBox,
+    ::testing::Values(
+        NickCase{"DefaultAnswer", {"Pocong"}, "Pocong"}, NickCase{"OneCharacter", {"x"}, "x     "},
+        NickCase{"SixBlanks", {"      "}, "      "}, NickCase{"OneBlank", {" "}, "      "},
+        NickCase{
+            "EmptyTooLongCancelThenGood", {"", "Pocong7", nullptr, "ABCDEFGHIJ", "Budi"}, "Budi  "},
+        NickCase{"SixEmoji", {"😀😀😀😀😀😀"}, "😀😀😀😀😀😀"},
+        NickCase{"SevenEmojiAreTooMany", {"😀😀😀😀😀😀😀", "Zoë"}, "Zoë   "},
+        NickCase{"SixAccented", {"ÄÖÜäöü"}, "ÄÖÜäöü"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(TopTenStore, AStoreOutOfOrderLoadsAsItStandsAndRowZeroStillGivesWay) {
+    const int scores[] = {5, 900, 30, 2000, 1, 700, 44, 3000, 8, 100};
+    for (int k = 0; k < 10; ++k)
+        store(k, QStringLiteral("r%1    %2").arg(k).left(6) + QString::number(scores[k]));
+    LoadTopTenBoard();
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(TopTen[k].Score, scores[k]);
+
+    LastTime = 2; // beats only the rows of 5 and 1 ... and row 9 is checked first
+    dialogs_.answerInput(QStringLiteral("Cepat"));
+    CheckTopTen();
+    EXPECT_EQ(NewEntry, -1);
+    // Row 0 (5 seconds, a good time) was overwritten, whatever it held.
+    for (const TopTenEntry& e : TopTen)
+        EXPECT_NE(e.Score, 5);
+    EXPECT_EQ(TopTen[0], (TopTenEntry{3000, QStringLiteral("r7    ")}));
+    EXPECT_EQ(TopTen[8], (TopTenEntry{2, QStringLiteral("Cepat ")}));
+    EXPECT_EQ(TopTen[9], (TopTenEntry{1, QStringLiteral("r4    ")}));
+}
+
+TEST_F(TopTenStore, SortPutsWholeRowsInOrderLargestFirst) {
+    TopTen = boardOf({5, 9, 1, 9, 0, 7, 7, 3, 8, 2});
+    SortTopTen();
+    const std::pair<int, const char*> expected[] = {
+        {9, "row1  "}, {9, "row3  "}, {8, "row8  "}, {7, "row5  "}, {7, "row6  "},
+        {5, "row0  "}, {3, "row7  "}, {2, "row9  "}, {1, "row2  "}, {0, "row4  "}};
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(TopTen[k],
+                  (TopTenEntry{expected[k].first, QString::fromLatin1(expected[k].second)}))
+            << k;
+    EXPECT_TRUE(dialogs_.calls().empty());
+}
+
+TEST_F(TopTenStore, ClearDeletesTheStoredBoardAndAgainFails) {
+    TopTen = distinctBoard();
+    SaveTopTen();
+    ClearTopTen();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(TopTen, distinctBoard()); // memory is not touched
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(stored(k), QStringLiteral("<missing>"));
+
+    dialogs_.answerMessage(platform::Button::Ok);
+    ClearTopTen();
+    expectFailureBox("ClearTopTen");
+
+    dialogs_.clear();
+    LoadTopTenBoard();
+    for (const TopTenEntry& e : TopTen)
+        EXPECT_EQ(e, (TopTenEntry{3600, QStringLiteral("Wulani")}));
+}
+
+TEST_F(TopTenStore, AWinAfterAClearSavesTheRowsInMemoryWithTheNewEntry) {
+    TopTen = distinctBoard();
+    SaveTopTen();
+    ClearTopTen();
+    LastTime = 1;
+    dialogs_.answerInput(QStringLiteral("Budi"));
+    CheckTopTen();
+    SaveTopTen();
+    EXPECT_TRUE(dialogs_.calls(platform::DialogKind::MessageBox).empty());
+    EXPECT_EQ(stored(9), QStringLiteral("Budi  1"));
+    EXPECT_EQ(stored(0), QStringLiteral("Old 9 709"));
+}
+
+} // namespace
