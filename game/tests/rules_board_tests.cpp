@@ -43,7 +43,7 @@ TEST_P(BuiltInLevelTest, IsValidAndDrawsEveryCell) {
               targets);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BuiltInLevelTest,
+INSTANTIATE_TEST_SUITE_P(Rules, BuiltInLevelTest,
                          ::testing::Values(BuiltIn{1, 8, 83}, BuiltIn{2, 8, 75}, BuiltIn{3, 4, 44},
                                            BuiltIn{4, 5, 1}, BuiltIn{5, 8, 75}, BuiltIn{6, 4, 1},
                                            BuiltIn{7, 10, 5}, BuiltIn{8, 4, 50}, BuiltIn{9, 12, 5},
@@ -117,7 +117,7 @@ std::string SeventeenTargets() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rule, LevelStringTest,
+    Rules, LevelStringTest,
     ::testing::Values(
         StringCase{"FifteenTargets", Counted(15, 15), true, 100, 15, 100},
         StringCase{"SixteenTargets", Counted(16, 16), false, 100, 16, 100},

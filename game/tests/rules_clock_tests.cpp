@@ -42,7 +42,7 @@ TEST_F(RulesTest, ClockStartsAgainFromZeroOnPlay) {
     EXPECT_EQ(host.captions[0], "00:00:01");
 }
 
-TEST(ClockText, WritesEachPartWithAtLeastTwoDigits) {
+TEST(RulesClockText, WritesEachPartWithAtLeastTwoDigits) {
     EXPECT_EQ(Game::ClockText(0, 0, 0), "00:00:00");
     EXPECT_EQ(Game::ClockText(9, 10, 59), "09:10:59");
     EXPECT_EQ(Game::ClockText(1234, 5, 6), "1234:05:06");

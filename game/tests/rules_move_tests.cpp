@@ -74,7 +74,7 @@ TEST_P(PushTest, FollowsTheTableInEveryDirection) {
     EXPECT_EQ(host.atSound[0].board[front], row.thing - '0');
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PushTest,
+INSTANTIATE_TEST_SUITE_P(Rules, PushTest,
                          ::testing::Combine(::testing::ValuesIn(Directions),
                                             ::testing::ValuesIn(PushRows)),
                          [](const auto& info) {
@@ -125,7 +125,7 @@ TEST_P(StepTest, RecordsThenSoundsThenMovesAndDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StepTest,
+    Rules, StepTest,
     ::testing::Combine(::testing::ValuesIn(Directions),
                        ::testing::Values(StepCase{'0', false}, StepCase{'3', false},
                                          StepCase{'0', true}, StepCase{'3', true})));
@@ -156,7 +156,7 @@ TEST_P(RecordTest, HasOneBlankAfterEachDashAndComma) {
     EXPECT_TRUE(host.atSound.empty()) << "no sound with sound effects off";
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, RecordTest,
+INSTANTIATE_TEST_SUITE_P(Rules, RecordTest,
                          ::testing::Values(RecordCase{45, KeyLeft, false, "44- 45"},
                                            RecordCase{45, KeyLeft, true, "44- 45, 43- 44"},
                                            RecordCase{100, KeyUp, false, "90- 100"},
@@ -193,7 +193,7 @@ TEST_P(RefusedTest, OnlyAdvancesTheStepSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedTest,
+    Rules, RefusedTest,
     ::testing::Values(
         RefusedCase{"Cell1Left", LevelString({{1, '4'}}), KeyLeft, 0},
         RefusedCase{"Cell1Up", LevelString({{1, '4'}}), KeyUp, 0},
@@ -321,7 +321,7 @@ TEST_P(NoWinTest, NeverWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NoWinTest,
+    Rules, NoWinTest,
     ::testing::Values(
         // The piece fills one target; a block is pushed onto the other.
         NoWinCase{"BlockOnTarget",

@@ -38,7 +38,7 @@ TEST_P(UndoRefusalTest, ShowsItsMessageAndChangesNothing) {
     EXPECT_EQ(game.PlayerPos, 44);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UndoRefusalTest,
+INSTANTIATE_TEST_SUITE_P(Rules, UndoRefusalTest,
                          ::testing::Values(RefusalCase{"NoGame", true, 1, NotRunning},
                                            RefusalCase{"NoGameNoMoves", true, 0, NotRunning},
                                            RefusalCase{"NoMoves", false, 0, FirstStep}),
@@ -91,7 +91,7 @@ TEST_P(UndoCaseTest, RestoresTheBoardBeforeTheMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UndoCaseTest,
+    Rules, UndoCaseTest,
     ::testing::Values(UndoCase{"StepOffTargetOntoFloor",
                                LevelString({{45, '4'}}),
                                {45},
