@@ -1,0 +1,154 @@
+#include "DirectMusic.h"
+
+#include "AudioDevice.h"
+#include "MidiFile.h"
+#include "Mixer.h"
+#include "SynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using zobrak::audio::Mixer;
+
+namespace {
+// Far beyond any piece of background music; keeps a wrong file from filling the memory.
+constexpr std::uintmax_t kMaxMidiFileBytes = 16u << 20;
+} // namespace
+
+bool DirectMusicSegment::SetStartPoint(int32_t startTicks) {
+    if (startTicks < 0)
+        return false;
+    startPoint_ = startTicks;
+    return true;
+}
+
+bool DirectMusicSegment::SetStandardMidiFile() {
+    standardMidi_ = true;
+    return true;
+}
+
+std::shared_ptr<DirectMusicSegment> DirectMusicLoader::LoadSegment(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return nullptr;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxMidiFileBytes)
+        return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+        return nullptr;
+    if (!zobrak::audio::IsStandardMidiFile(bytes))
+        return nullptr;
+    return std::make_shared<DirectMusicSegment>(std::move(bytes));
+}
+
+bool DirectMusicLoader::SetSearchDirectory(const std::string& folder) {
+    if (folder.empty())
+        return false;
+    searchDirectory_ = folder;
+    return true;
+}
+
+DirectMusicPerformance::~DirectMusicPerformance() {
+    // A performance let go falls silent with its pieces.
+    for (const auto& state : started_)
+        Mixer::global().stopTrack(state->Track());
+}
+
+bool DirectMusicPerformance::Init(void* directSound, intptr_t /*windowHandle*/) {
+    if (directSound != nullptr)
+        return false;
+    if (initialised_)
+        return true;
+    if (!zobrak::audio::EnsureOutput() || !zobrak::audio::SharedSynth())
+        return false;
+    initialised_ = true;
+    return true;
+}
+
+bool DirectMusicPerformance::SetPort(int32_t port, int32_t channelGroups) {
+    return initialised_ && port == -1 && channelGroups >= 1;
+}
+
+bool DirectMusicPerformance::SetMasterAutoDownload(bool autoDownload) {
+    if (!initialised_)
+        return false;
+    autoDownload_ = autoDownload;
+    return true;
+}
+
+float DirectMusicPerformance::GainOf(int32_t mB) {
+    return 0.1f * std::pow(10.0f, static_cast<float>(mB) / 2000.0f);
+}
+
+bool DirectMusicPerformance::SetMasterVolume(int32_t mB) {
+    if (!initialised_)
+        return false;
+    masterVolume_ = std::clamp<int32_t>(mB, -10000, 2000);
+    Mixer::global().setMusicGain(GainOf(masterVolume_));
+    return true;
+}
+
+bool DirectMusicPerformance::IsPlaying(
+    const std::shared_ptr<DirectMusicSegment>& segment,
+    const std::shared_ptr<DirectMusicSegmentState>& segmentState) const {
+    if (!initialised_)
+        return false;
+    for (const auto& state : started_) {
+        if (segmentState && state != segmentState)
+            continue;
+        if (segment && state->Segment() != segment)
+            continue;
+        if (!segment && !segmentState)
+            continue;
+        if (Mixer::global().trackPlaying(*state->Track()))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<DirectMusicSegmentState>
+DirectMusicPerformance::PlaySegment(const std::shared_ptr<DirectMusicSegment>& segment,
+                                    int32_t /*flags*/, int32_t /*startTime*/) {
+    if (!initialised_ || !segment)
+        return nullptr;
+    Mixer& mixer = Mixer::global();
+    std::erase_if(started_, [&](const auto& s) { return !mixer.trackPlaying(*s->Track()); });
+    auto track = mixer.makeTrack(segment->Bytes(), segment->StartPoint());
+    if (!track)
+        return nullptr;
+    auto state = std::make_shared<DirectMusicSegmentState>(track, segment);
+    mixer.setMusicGain(GainOf(masterVolume_));
+    mixer.startTrack(track);
+    started_.push_back(state);
+    return state;
+}
+
+bool DirectMusicPerformance::Stop(const std::shared_ptr<DirectMusicSegment>& segment,
+                                  const std::shared_ptr<DirectMusicSegmentState>& segmentState,
+                                  int32_t /*time*/, int32_t /*flags*/) {
+    if (!initialised_)
+        return false;
+    for (const auto& state : started_) {
+        if (segmentState && state != segmentState)
+            continue;
+        if (segment && state->Segment() != segment)
+            continue;
+        Mixer::global().stopTrack(state->Track());
+    }
+    return true;
+}
+
+std::shared_ptr<DirectMusicLoader> DirectX7::DirectMusicLoaderCreate() {
+    return std::make_shared<DirectMusicLoader>();
+}
+
+std::shared_ptr<DirectMusicPerformance> DirectX7::DirectMusicPerformanceCreate() {
+    return std::make_shared<DirectMusicPerformance>();
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The program's single output stream, 44100 Hz stereo: a music voice (the MIDI synthesiser and
+// player, scaled by the master volume) plus one sound-effect voice, summed and soft-clipped.
+// render() is plain C++: the SDL device pulls from it, and tests call it directly.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_player_t fluid_player_t;
+
+namespace zobrak::audio {
+
+class Mixer;
+
+// A sound effect converted to the output format: interleaved stereo 16-bit at 44100 Hz.
+struct EffectClip {
+    std::vector<int16_t> samples;
+    std::size_t frames() const { return samples.size() / 2; }
+};
+
+// One start of a MIDI piece: a player of its own on the shared synth.
+class MusicTrack {
+  public:
+    ~MusicTrack();
+    MusicTrack(const MusicTrack&) = delete;
+    MusicTrack& operator=(const MusicTrack&) = delete;
+
+  private:
+    friend class Mixer;
+    enum class State { Ready, Pending, Playing, Ended };
+    MusicTrack(Mixer& owner, fluid_synth_t* synth, fluid_player_t* player, int startTicks)
+        : owner_(owner), synth_(synth), player_(player), startTicks_(startTicks) {}
+    Mixer& owner_;
+    fluid_synth_t* synth_;
+    fluid_player_t* player_;
+    int startTicks_;
+    State state_ = State::Ready;
+};
+
+class Mixer {
+  public:
+    static constexpr int kChannels = 2;
+    static constexpr int kMusicFadeFrames = 220; // 5 ms: a stopped piece falls silent at once
+    static constexpr int kEffectCutFrames = 64;  // a cut-off effect fades in 1.5 ms, no click
+    static constexpr int kGainRampFrames = 256;  // volume changes glide instead of stepping
+    static constexpr int kChunkFrames = 512;
+
+    // The stream that the audio device plays.
+    static Mixer& global();
+
+    Mixer() = default;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Renders the next `frames` frames, interleaved stereo, into out (2 * frames floats).
+    void render(float* out, int frames);
+    std::vector<float> render(int frames);
+
+    // Effect voice: starts clip at once, cutting off the effect still sounding. A null clip
+    // only cuts off.
+    void startEffect(std::shared_ptr<const EffectClip> clip);
+    bool effectPlaying() const;
+
+    // Music voice. makeTrack reads a standard MIDI file image into a new player on the shared
+    // synth; nullptr when the synth cannot be had or the player refuses the bytes.
+    std::shared_ptr<MusicTrack> makeTrack(const std::vector<uint8_t>& smf, int startTicks);
+    // Starts track from its beginning, ending the piece that sounds (faded out first).
+    void startTrack(const std::shared_ptr<MusicTrack>& track);
+    // Ends track: silent within kMusicFadeFrames of output; no reverb rings on.
+    void stopTrack(const std::shared_ptr<MusicTrack>& track);
+    bool trackPlaying(const MusicTrack& track) const;
+    // Linear gain of the music voice.
+    void setMusicGain(float gain);
+    float musicGain() const;
+
+  private:
+    friend class MusicTrack;
+    void renderMusic(float* out, int frames);
+    void renderEffect(float* out, int frames);
+    void beginMusicFade();
+    void startPending();
+
+    mutable std::recursive_mutex mutex_;
+
+    std::shared_ptr<MusicTrack> current_; // sounding
+    std::shared_ptr<MusicTrack> pending_; // to start once the fade-out has finished
+    std::shared_ptr<MusicTrack> fading_;  // fading out, then the synth is reset
+    int fadeLeft_ = 0;
+    float gain_ = 0.1f;
+    float gainTarget_ = 0.1f;
+    float gainStep_ = 0;
+    int gainRampLeft_ = 0;
+
+    std::shared_ptr<const EffectClip> effect_;
+    std::size_t effectPos_ = 0;
+    std::shared_ptr<const EffectClip> cut_; // the effect being cut off
+    std::size_t cutPos_ = 0;
+    int cutLeft_ = 0;
+
+    // Frames written since the synth last began one of its 64-frame blocks: a start waits
+    // for a block boundary so that every start is rendered alike.
+    int synthBlockPos_ = 0;
+
+    float scratchL_[kChunkFrames];
+    float scratchR_[kChunkFrames];
+};
+
+// The final soft clip: linear up to 0.6, then a smooth knee that never exceeds 1.
+float SoftClip(float x);
+
+} // namespace zobrak::audio

@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide General MIDI synthesiser: one FluidSynth synth with the SoundFont loaded
+// once and kept for the rest of the run (loading a large SoundFont takes seconds).
+
+#include <string>
+
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace zobrak::audio {
+
+inline constexpr int kSampleRate = 44100;
+
+// The SoundFont file: $ZOBRAK_SOUNDFONT when set and not empty, else the Debian default.
+std::string SoundFontPath();
+
+// The synth with its SoundFont, creating it on first use. Returns nullptr when the SoundFont
+// cannot be loaded; a later call tries again (so a SoundFont installed meanwhile is found).
+// The caller must hold the mixer's lock for everything it does with the synth.
+fluid_synth_t* SharedSynth();
+
+// Routes FluidSynth's log into our own sink (never stderr). Called before any other FluidSynth
+// call; safe to call more than once.
+void RouteSynthLog();
+
+// The last message FluidSynth logged (for diagnosing a failed start in tests).
+std::string LastSynthLogMessage();
+
+} // namespace zobrak::audio
+
+namespace zobrak::audio::testing {
+// Deletes the shared synth so that the next SharedSynth() loads the SoundFont again (for tests
+// of a missing SoundFont). Every player made on it must have been deleted before.
+void ResetSharedSynth();
+bool SharedSynthLoaded();
+} // namespace zobrak::audio::testing

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the audio tests: small MIDI files made in the test, level measures, and a
+// reset of every piece of audio state between tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+// A format-0 file, 480 ticks a quarter at 120 beats a minute: a piano plays `notes` quarter
+// notes (a rising scale from middle C), then the track ends.
+std::vector<uint8_t> MakeSmf(int notes = 4);
+void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+double Rms(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX);
+double PeakAbs(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX);
+double MaxDiff(const std::vector<float>& a, const std::vector<float>& b);
+// rms(a - b) / rms(b). Two starts of a piece differ only in the synthesiser's reverb
+// modulation (a few percent); a piece heard from elsewhere than its beginning differs wholly.
+double RelativeError(const std::vector<float>& a, const std::vector<float>& b);
+inline constexpr double kSameStart = 0.05;
+
+// Releases the music module's objects, ends every sound and lets the mixer settle.
+void ResetAudio();
+
+// Frames for a number of seconds at the output rate.
+int Frames(double seconds);
+
+} // namespace audiotest

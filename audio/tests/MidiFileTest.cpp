@@ -1,0 +1,153 @@
+// The standard-MIDI-file check and the loader built on it.
+
+#include "MidiFile.h"
+
+#include "AudioTestSupport.h"
+#include "DirectMusic.h"
+
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+using zobrak::audio::IsStandardMidiFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes header(uint16_t format, uint16_t tracks, uint16_t division = 480) {
+    return {'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            uint8_t(format >> 8),
+            uint8_t(format),
+            uint8_t(tracks >> 8),
+            uint8_t(tracks),
+            uint8_t(division >> 8),
+            uint8_t(division)};
+}
+
+Bytes chunk(const char* type, const Bytes& body) {
+    Bytes c(type, type + 4);
+    const uint32_t n = uint32_t(body.size());
+    c.insert(c.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    c.insert(c.end(), body.begin(), body.end());
+    return c;
+}
+
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
+const Bytes kNotes = {0x00, 0x90, 60, 100, 0x83, 0x60, 60, 0, 0x00, 0x80, 60, 0};
+
+struct Case {
+    const char* what;
+    Bytes bytes;
+    bool valid;
+};
+
+std::vector<Case> cases() {
+    const Bytes track = join({kNotes, kEnd});
+    return {
+        {"format 0", join({header(0, 1), chunk("MTrk", track)}), true},
+        {"format 1, two tracks", join({header(1, 2), chunk("MTrk", track), chunk("MTrk", kEnd)}),
+         true},
+        {"an unknown chunk between tracks",
+         join({header(1, 2), chunk("MTrk", track), chunk("XFIH", {1, 2, 3}), chunk("MTrk", kEnd)}),
+         true},
+        {"sysex and a text meta event",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x00, 0xFF,
+                                                  0x01, 0x02, 'h', 'i'},
+                                                 kNotes,
+                                                 kEnd}))}),
+         true},
+        {"bytes after the last track", join({header(0, 1), chunk("MTrk", track), {0, 0}}), true},
+        {"empty", {}, false},
+        {"text",
+         Bytes{'M', 'u', 's', 'i', 'c', ' ', 'f', 'i', 'l', 'e', ' ', 'n', 'o', 't', 'e', 's',
+               '\n'},
+         false},
+        {"header alone", header(0, 1), false},
+        {"no end of track", join({header(0, 1), chunk("MTrk", kNotes)}), false},
+        {"events after the end of track", join({header(0, 1), chunk("MTrk", join({kEnd, kNotes}))}),
+         false},
+        {"a track longer than the file",
+         [&] {
+             Bytes b = join({header(0, 1), chunk("MTrk", track)});
+             b[21] += 4;
+             return b;
+         }(),
+         false},
+        {"fewer tracks than the header names", join({header(1, 3), chunk("MTrk", track)}), false},
+        {"format 0 with two tracks",
+         join({header(0, 2), chunk("MTrk", track), chunk("MTrk", track)}), false},
+        {"format 3", join({header(3, 1), chunk("MTrk", track)}), false},
+        {"no tracks", header(1, 0), false},
+        {"SMPTE division", join({header(0, 1, 0xE728), chunk("MTrk", track)}), false},
+        {"zero division", join({header(0, 1, 0), chunk("MTrk", track)}), false},
+        {"a longer header",
+         join({{'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 0, 0, 1, 1, 0xE0, 0, 0}, chunk("MTrk", track)}),
+         false},
+        {"a data byte with its top bit set",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0x90, 0x80, 100}, kEnd}))}), false},
+        {"running status with no status before",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 60, 100}, kEnd}))}), false},
+        {"a delta time of five bytes",
+         join({header(0, 1),
+               chunk("MTrk", join({{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1}, kEnd}))}),
+         false},
+        {"a system common message",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0xF2, 0, 0}, kEnd}))}), false},
+        {"a meta event longer than its track",
+         join({header(0, 1), chunk("MTrk", {0x00, 0xFF, 0x01, 0x7F, 'x'})}), false},
+        {"a chunk type that is not text",
+         join({header(1, 2), chunk("MTrk", track), chunk("\x01\x02\x03\x04", {}),
+               chunk("MTrk", kEnd)}),
+         false},
+    };
+}
+
+TEST(StandardMidiFile, AcceptsWellFormedFilesAndRejectsDamagedOnes) {
+    for (const Case& c : cases())
+        EXPECT_EQ(IsStandardMidiFile(c.bytes), c.valid) << c.what;
+}
+
+TEST(StandardMidiFile, EveryTruncationOfAValidFileIsRejected) {
+    const Bytes full = MakeSmf(3);
+    ASSERT_TRUE(IsStandardMidiFile(full));
+    for (std::size_t n = 0; n < full.size(); ++n)
+        EXPECT_FALSE(IsStandardMidiFile(std::span(full.data(), n))) << n << " bytes";
+}
+
+TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
+    const fs::path dir = fs::temp_directory_path() / ("zobrak-loader-" + std::to_string(getpid()));
+    fs::create_directories(dir / "folder.mid");
+    const Bytes good = MakeSmf(2);
+    Bytes truncated = good;
+    truncated.pop_back();
+    WriteFile(dir / "good.mid", good);
+    WriteFile(dir / "empty.mid", {});
+    WriteFile(dir / "text.mid", {'n', 'o', 't', 'e', 's'});
+    WriteFile(dir / "truncated.mid", truncated);
+    DirectMusicLoader loader;
+    const auto segment = loader.LoadSegment((dir / "good.mid").string());
+    ASSERT_TRUE(segment);
+    EXPECT_EQ(segment->Bytes(), good);
+    for (const char* bad : {"missing.mid", "folder.mid", "empty.mid", "text.mid", "truncated.mid"})
+        EXPECT_FALSE(loader.LoadSegment((dir / bad).string())) << bad;
+    EXPECT_TRUE(loader.SetSearchDirectory(dir.string() + "/"));
+    EXPECT_EQ(loader.SearchDirectory(), dir.string() + "/");
+    fs::remove_all(dir);
+}
+
+} // namespace

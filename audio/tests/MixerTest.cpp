@@ -1,0 +1,51 @@
+// The mixer's own rules: the soft clip and the volume curve.
+
+#include "Mixer.h"
+
+#include "DirectMusic.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using zobrak::audio::SoftClip;
+
+TEST(SoftClip, IsExactBelowTheKneeSmoothAboveAndNeverReachesFullScale) {
+    for (float x : {0.0f, 0.1f, -0.3f, 0.6f, -0.6f})
+        EXPECT_EQ(SoftClip(x), x);
+    float previous = 0;
+    for (float x = 0; x < 8; x += 0.001f) {
+        const float y = SoftClip(x);
+        EXPECT_GE(y, previous) << x;
+        EXPECT_LT(y - previous, 0.0011f) << "a step at " << x;
+        EXPECT_LE(y, 1.0f);
+        EXPECT_EQ(SoftClip(-x), -y);
+        previous = y;
+    }
+    EXPECT_GT(SoftClip(8), 0.99f);
+}
+
+TEST(MasterVolume, IsATenthAtZeroDecibelsAndTwentyDecibelsAPower) {
+    const struct {
+        int mB;
+        double gain;
+    } cases[] = {{0, 0.1},
+                 {-2000, 0.01},
+                 {2000, 1.0},
+                 {-900, 0.1 * std::pow(10, -0.45)},
+                 {1200, 0.1 * std::pow(10, 0.6)}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(DirectMusicPerformance::GainOf(c.mB), c.gain, c.gain * 1e-5) << c.mB;
+}
+
+TEST(MasterVolume, IsHeldToItsRange) {
+    DirectMusicPerformance perf;
+    EXPECT_FALSE(perf.SetMasterVolume(0)) << "before Init";
+    ASSERT_TRUE(perf.Init(nullptr, 0));
+    EXPECT_FALSE(perf.Init(&perf, 0)) << "a sound object is not taken";
+    EXPECT_TRUE(perf.SetPort(-1, 80));
+    EXPECT_FALSE(perf.SetPort(3, 80));
+    for (auto [in, out] : {std::pair{-30000, -10000}, {-60, -60}, {5000, 2000}}) {
+        EXPECT_TRUE(perf.SetMasterVolume(in));
+        EXPECT_EQ(perf.GetMasterVolume(), out);
+    }
+}

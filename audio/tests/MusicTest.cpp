@@ -1,0 +1,264 @@
+// The music module through the mixer, rendered offline.
+
+#include "AudioTestSupport.h"
+#include "Mixer.h"
+#include "SynthEngine.h"
+#include "modDXMusic.h"
+#include "modDXMusicState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace audiotest;
+using zobrak::audio::Mixer;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBlock = 4096;
+
+class MusicTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetAudio();
+        folder_ = fs::temp_directory_path() /
+                  ("zobrak-music-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        modDXMusic::MusicFolder = folder_.string() + "/";
+        for (int k = 0; k < 6; ++k)
+            modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+        WriteFile(folder_ / "Music1.mid", MakeSmf(4)); // 2 s of notes
+        WriteFile(folder_ / "Music2.mid", MakeSmf(8));
+    }
+    void TearDown() override {
+        ResetAudio();
+        fs::remove_all(folder_);
+    }
+    static std::vector<float> render(int frames) { return Mixer::global().render(frames); }
+    static bool playing() {
+        using namespace modDXMusic;
+        return Perf && Perf->IsPlaying(Segment, SegmentState);
+    }
+    // Init, load piece 1, volume 70: the start-up sequence without the start.
+    static void ready() {
+        modDXMusic::InitMusic();
+        ASSERT_TRUE(modDXMusic::MusicReady) << zobrak::audio::LastSynthLogMessage();
+        modDXMusic::LoadMusic(1);
+        ASSERT_TRUE(modDXMusic::Segment);
+        modDXMusic::SetMusicVolume(70);
+    }
+    // The first block of piece 1 started on a quiet engine.
+    std::vector<float> freshStart() {
+        modDXMusic::PlayMusic();
+        return render(kBlock);
+    }
+    fs::path folder_;
+};
+
+TEST_F(MusicTest, PlaysOnceAndStartsAgainFromItsBeginningAfterItsEnd) {
+    ready();
+    const std::vector<float> first = freshStart();
+    EXPECT_GT(PeakAbs(first), 0.01);
+    EXPECT_TRUE(playing());
+
+    // 2 s of notes, then the player's grace time; it must end within 6 s and not repeat.
+    int rendered = kBlock;
+    while (playing() && rendered < Frames(8)) {
+        render(kBlock);
+        rendered += kBlock;
+    }
+    EXPECT_FALSE(playing());
+    EXPECT_GT(rendered, Frames(2));
+    EXPECT_LT(rendered, Frames(6));
+    EXPECT_EQ(PeakAbs(render(Frames(3))), 0.0) << "the piece repeated by itself";
+
+    modDXMusic::PlayMusic();
+    EXPECT_TRUE(playing());
+    EXPECT_LT(RelativeError(render(kBlock), first), kSameStart);
+}
+
+TEST_F(MusicTest, PlayWhilePlayingGoesOnWithoutRestart) {
+    ready();
+    modDXMusic::PlayMusic();
+    const std::vector<float> reference = render(Frames(1.5));
+    modDXMusic::StopMusic();
+    render(kBlock);
+
+    modDXMusic::PlayMusic();
+    render(Frames(1));
+    const auto state = modDXMusic::SegmentState;
+    modDXMusic::PlayMusic();
+    EXPECT_EQ(modDXMusic::SegmentState, state);
+    const std::vector<float> rest = render(Frames(0.5));
+    const std::vector<float> expected(reference.begin() + 2 * Frames(1), reference.end());
+    EXPECT_LT(RelativeError(rest, expected), kSameStart);
+}
+
+TEST_F(MusicTest, StopSilencesWithinTenMillisecondsAndPlayStartsFromTheBeginning) {
+    ready();
+    const std::vector<float> first = freshStart();
+    render(Frames(0.6));
+    modDXMusic::StopMusic();
+    EXPECT_FALSE(playing());
+    const std::vector<float> after = render(Frames(0.5));
+    EXPECT_EQ(PeakAbs(after, 2 * Frames(0.010)), 0.0) << "music or reverb rang on after Stop";
+    EXPECT_TRUE(modDXMusic::SegmentState) << "the segment state stays after a stop";
+
+    modDXMusic::PlayMusic();
+    EXPECT_LT(RelativeError(render(kBlock), first), kSameStart);
+}
+
+TEST_F(MusicTest, StopBeforeAnyStartOrWhenNotReadyDoesNothing) {
+    modDXMusic::StopMusic(); // not ready
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    ready();
+    modDXMusic::StopMusic(); // no piece started yet
+    EXPECT_FALSE(modDXMusic::SegmentState);
+    const std::vector<float> first = freshStart();
+    modDXMusic::StopMusic();
+    render(kBlock);
+    modDXMusic::PlayMusic();
+    EXPECT_LT(RelativeError(render(kBlock), first), kSameStart);
+}
+
+struct BadFile {
+    const char* name;
+    std::vector<uint8_t> bytes; // empty name: the file is missing
+};
+
+class BadMusicFile : public MusicTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BadMusicFile, StopsTheMusicAndKeepsTheOldPiece) {
+    std::vector<uint8_t> truncated = MakeSmf(4);
+    truncated.resize(truncated.size() - 5);
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', ' ', 'm', 'u', 's', 'i', 'c', '\n'};
+    const std::vector<uint8_t> cases[] = {{}, {}, text, truncated};
+    const int which = GetParam();
+    if (which > 0)
+        WriteFile(folder_ / "Music3.mid", cases[which]); // 0: missing, 1: empty
+
+    ready();
+    const std::vector<float> first = freshStart();
+    render(Frames(0.5));
+    const auto segment = modDXMusic::Segment;
+    modDXMusic::LoadMusic(3);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(modDXMusic::Segment, segment);
+    EXPECT_EQ(PeakAbs(render(Frames(0.2)), 2 * Frames(0.010)), 0.0);
+    modDXMusic::PlayMusic();
+    EXPECT_LT(RelativeError(render(kBlock), first), kSameStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingEmptyTextTruncated, BadMusicFile, ::testing::Values(0, 1, 2, 3));
+
+TEST_F(MusicTest, LoadingAnotherPieceStopsTheOneThatPlaysAndStartsNothing) {
+    ready();
+    modDXMusic::PlayMusic();
+    render(kBlock);
+    const auto segment = modDXMusic::Segment;
+    modDXMusic::LoadMusic(2);
+    EXPECT_NE(modDXMusic::Segment, segment);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(modDXMusic::Loader->SearchDirectory(), modDXMusic::MusicFolder);
+    EXPECT_TRUE(modDXMusic::Segment->StandardMidiFile());
+    modDXMusic::LoadMusic(6); // above 5: nothing
+    EXPECT_NE(modDXMusic::Segment, segment);
+    modDXMusic::PlayMusic();
+    EXPECT_TRUE(playing());
+}
+
+TEST_F(MusicTest, InitTwiceKeepsThePieceWhichPlaysOnTheNewPerformance) {
+    ready();
+    const std::vector<float> first = freshStart();
+    const auto segment = modDXMusic::Segment;
+    const std::weak_ptr<DirectMusicPerformance> perf = modDXMusic::Perf;
+    modDXMusic::InitMusic();
+    EXPECT_TRUE(modDXMusic::MusicReady);
+    EXPECT_TRUE(perf.expired()) << "the old performance is released";
+    EXPECT_EQ(modDXMusic::Segment, segment);
+    EXPECT_EQ(modDXMusic::Perf->GetMasterVolume(), -900);
+    modDXMusic::SetMusicVolume(70);
+    EXPECT_FALSE(playing());
+    render(kBlock);
+    modDXMusic::PlayMusic();
+    EXPECT_TRUE(playing());
+    const std::vector<float> again = render(kBlock);
+    EXPECT_LT(RelativeError(again, first), kSameStart);
+}
+
+TEST_F(MusicTest, VolumeReachesThePerformanceAndTheOutputInDecibels) {
+    ready();
+    struct Case {
+        int16_t vol;
+        int32_t hundredths;
+    };
+    const Case cases[] = {{0, -3000}, {50, -900}, {60, -480}, {70, -60}, {100, 1200}};
+    double rms70 = 0;
+    std::vector<double> levels;
+    for (const Case& c : cases) {
+        modDXMusic::StopMusic();
+        render(kBlock);
+        modDXMusic::SetMusicVolume(c.vol);
+        EXPECT_EQ(modDXMusic::Perf->GetMasterVolume(), c.hundredths) << "Vol " << c.vol;
+        modDXMusic::PlayMusic();
+        const double rms = Rms(render(Frames(1)));
+        levels.push_back(rms);
+        if (c.vol == 70)
+            rms70 = rms;
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double db = 20 * std::log10(levels[i] / rms70);
+        EXPECT_NEAR(db, (cases[i].hundredths + 60) / 100.0, 1.0) << "Vol " << cases[i].vol;
+    }
+    // A value whose 16-bit arithmetic overflows changes nothing.
+    modDXMusic::SetMusicVolume(800);
+    EXPECT_EQ(modDXMusic::Perf->GetMasterVolume(), 1200);
+}
+
+// Runs every operation and reports whether any had an effect.
+bool anyOperationActs() {
+    modDXMusic::LoadMusic(1);
+    modDXMusic::SetMusicVolume(100);
+    modDXMusic::PlayMusic();
+    modDXMusic::StopMusic();
+    modDXMusic::PlayMusic();
+    const bool heard = PeakAbs(Mixer::global().render(kBlock)) > 0;
+    return heard || modDXMusic::Segment || modDXMusic::SegmentState;
+}
+
+TEST_F(MusicTest, NothingActsBeforeInitAfterCloseOrAfterAFailedInit) {
+    EXPECT_FALSE(anyOperationActs()) << "before InitMusic";
+
+    ready();
+    modDXMusic::PlayMusic();
+    render(kBlock);
+    modDXMusic::CloseMusic();
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(modDXMusic::Perf);
+    EXPECT_EQ(PeakAbs(render(kBlock), 2 * Frames(0.010)), 0.0);
+    const auto segment = modDXMusic::Segment;
+    const auto state = modDXMusic::SegmentState;
+    modDXMusic::LoadMusic(2);
+    modDXMusic::PlayMusic();
+    EXPECT_EQ(modDXMusic::Segment, segment) << "after CloseMusic";
+    EXPECT_EQ(modDXMusic::SegmentState, state);
+    EXPECT_EQ(PeakAbs(render(kBlock)), 0.0);
+
+    // No SoundFont: the start fails and nothing acts until a start succeeds.
+    ResetAudio();
+    zobrak::audio::testing::ResetSharedSynth();
+    const std::string soundFont = zobrak::audio::SoundFontPath();
+    setenv("ZOBRAK_SOUNDFONT", (folder_ / "missing.sf2").c_str(), 1);
+    modDXMusic::InitMusic();
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(anyOperationActs()) << "after a failed InitMusic";
+
+    setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+    ready();
+    modDXMusic::PlayMusic();
+    EXPECT_GT(PeakAbs(render(kBlock)), 0.01);
+}
+
+} // namespace
