@@ -30,12 +30,18 @@ QFont designFont(int pixels, bool bold) {
     return f;
 }
 
-void colour(QWidget* w, const QColor& text) {
+// Coloured text on black. A check box keeps the platform's white box with its dark tick;
+// only its caption and its background take the colours.
+void colour(QWidget* w, const QColor& text, bool wholeControl = true) {
     QPalette p = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
         p.setColor(role, text);
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+    for (auto role : {QPalette::Window, QPalette::Button})
         p.setColor(role, Qt::black);
+    if (wholeControl) {
+        p.setColor(QPalette::Text, text);
+        p.setColor(QPalette::Base, Qt::black);
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -45,7 +51,7 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, bool ticked, const 
     auto* c = new QCheckBox(caption, parent);
     c->setGeometry(176, top, 81, 17);
     c->setFont(designFont(11, true));
-    colour(c, text);
+    colour(c, text, /*wholeControl=*/false);
     c->setChecked(ticked);
     return c;
 }
