@@ -226,13 +226,23 @@ void Form1::Form_Load() {
 
     if (modDXMusic::MusicOn) {
         modDXMusic::Volume = 70;
-        modDXMusic::InitMusic();
-        modDXMusic::LoadMusic(1);
         pilihMusik_ = 1;
-        modDXMusic::SetMusicVolume(modDXMusic::Volume);
-        modDXMusic::PlayMusic();
+        // Starting the engine loads the SoundFont, which takes a while: the window is shown
+        // first, and the music starts as soon as it is on the screen.
+        musicStartPending_ = true;
     }
     game_.SetLevels();
+}
+
+void Form1::StartMusic() {
+    if (!musicStartPending_) {
+        return;
+    }
+    musicStartPending_ = false;
+    modDXMusic::InitMusic();
+    modDXMusic::LoadMusic(1);
+    modDXMusic::SetMusicVolume(modDXMusic::Volume);
+    modDXMusic::PlayMusic();
 }
 
 void Form1::Form_Unload() {
@@ -240,6 +250,7 @@ void Form1::Form_Unload() {
         return;
     }
     unloaded_ = true;
+    musicStartPending_ = false;
     modDXMusic::CloseMusic();
     UnloadOtherWindows();
 }
@@ -253,6 +264,9 @@ void Form1::paintEvent(QPaintEvent*) {
     // Drawn once and unscaled from the top-left corner; its lowest rows lie below the window.
     QPainter p(this);
     p.drawPixmap(0, 0, background_);
+    if (musicStartPending_) {
+        QTimer::singleShot(0, this, [this] { StartMusic(); });
+    }
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* e) {

@@ -104,6 +104,8 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
   private:
     void Form_Load();
     void Form_Unload();
+    // The music engine's start at the end of start-up, run once the window is on the screen.
+    void StartMusic();
     void PlayClick();
     void SetButtonLook(int16_t index, const QPixmap& look);
     // Runs a move, an undo or a button action whole; one that arrives while another runs
@@ -117,6 +119,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     int16_t pilihMusik_ = 0;
     bool inAction_ = false;
     bool unloaded_ = false;
+    bool musicStartPending_ = false;
     std::deque<std::function<void()>> pendingActions_;
 };
 
