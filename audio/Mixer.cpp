@@ -14,11 +14,64 @@ constexpr int kSynthBlock = 64; // FluidSynth renders in blocks of this many fra
 
 float SoftClip(float x) {
     constexpr float knee = 0.6f;
+    if (std::isnan(x))
+        return 0.0f; // never hand the device a NaN
     const float a = std::fabs(x);
     if (a <= knee)
         return x;
     const float y = knee + (1.0f - knee) * std::tanh((a - knee) / (1.0f - knee));
     return x < 0 ? -y : y;
+}
+
+namespace {
+
+// Half-band interpolation for doubling the rate: the taps of a Blackman-windowed sinc at the
+// half-sample positions, 8 on each side, summing to 1.
+struct HalfBand {
+    static constexpr int kTaps = 8;
+    float h[kTaps];
+    HalfBand() {
+        constexpr double pi = 3.14159265358979323846;
+        double sum = 0;
+        for (int k = 0; k < kTaps; ++k) {
+            const double t = k + 0.5;
+            const double x = t / (kTaps + 0.5);
+            const double window = 0.42 + 0.5 * std::cos(pi * x) + 0.08 * std::cos(2 * pi * x);
+            h[k] = float(std::sin(pi * t) / (pi * t) * window);
+            sum += 2 * h[k];
+        }
+        for (float& v : h)
+            v = float(v / sum);
+    }
+};
+const HalfBand halfBand;
+
+} // namespace
+
+void EffectClip::frame(std::size_t i, float& left, float& right) const {
+    constexpr float scale = 1.0f / 32768.0f;
+    const std::size_t sourceFrames = source.size() / std::size_t(channels);
+    auto at = [&](std::ptrdiff_t j, int c) -> float {
+        if (j < 0 || std::size_t(j) >= sourceFrames)
+            return 0.0f;
+        return source[std::size_t(j) * std::size_t(channels) + std::size_t(c)];
+    };
+    const int right_ = channels - 1;
+    if (step == 1 || i % 2 == 0) {
+        const auto j = std::ptrdiff_t(i / std::size_t(step));
+        left = at(j, 0) * scale;
+        right = at(j, right_) * scale;
+        return;
+    }
+    const auto j = std::ptrdiff_t(i / 2);
+    float l = 0, r = 0;
+    for (int k = 0; k < HalfBand::kTaps; ++k) {
+        l += halfBand.h[k] * (at(j - k, 0) + at(j + 1 + k, 0));
+        if (channels == 2)
+            r += halfBand.h[k] * (at(j - k, 1) + at(j + 1 + k, 1));
+    }
+    left = l * scale;
+    right = (channels == 2 ? r : l) * scale;
 }
 
 MusicTrack::~MusicTrack() {
@@ -127,28 +180,31 @@ void Mixer::renderMusic(float* out, int frames) {
 }
 
 void Mixer::renderEffect(float* out, int frames) {
-    constexpr float scale = 1.0f / 32768.0f;
     if (cutLeft_ > 0 && cut_) {
         const std::size_t avail = cut_->frames() - std::min(cutPos_, cut_->frames());
         const int n = static_cast<int>(
             std::min<std::size_t>({avail, std::size_t(frames), std::size_t(cutLeft_)}));
-        const int16_t* s = cut_->samples.data() + cutPos_ * 2;
         for (int i = 0; i < n; ++i) {
-            const float g = static_cast<float>(cutLeft_ - i) / (kEffectCutFrames + 1) * scale;
-            out[2 * i] += s[2 * i] * g;
-            out[2 * i + 1] += s[2 * i + 1] * g;
+            const float g = static_cast<float>(cutLeft_ - i) / (kEffectCutFrames + 1);
+            float l, r;
+            cut_->frame(cutPos_ + std::size_t(i), l, r);
+            out[2 * i] += l * g;
+            out[2 * i + 1] += r * g;
         }
-        cutPos_ += n;
+        cutPos_ += std::size_t(n);
         cutLeft_ = n < std::min(frames, cutLeft_) ? 0 : cutLeft_ - n;
     }
     if (!effect_ || effectPos_ >= effect_->frames())
         return;
     const int n = static_cast<int>(
         std::min<std::size_t>(effect_->frames() - effectPos_, std::size_t(frames)));
-    const int16_t* s = effect_->samples.data() + effectPos_ * 2;
-    for (int i = 0; i < 2 * n; ++i)
-        out[i] += s[i] * scale;
-    effectPos_ += n;
+    for (int i = 0; i < n; ++i) {
+        float l, r;
+        effect_->frame(effectPos_ + std::size_t(i), l, r);
+        out[2 * i] += l;
+        out[2 * i + 1] += r;
+    }
+    effectPos_ += std::size_t(n);
 }
 
 void Mixer::startEffect(std::shared_ptr<const EffectClip> clip) {

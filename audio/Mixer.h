@@ -16,10 +16,15 @@ namespace zobrak::audio {
 
 class Mixer;
 
-// A sound effect converted to the output format: interleaved stereo 16-bit at 44100 Hz.
+// A sound effect ready for the output: 16-bit samples at 44100 Hz, or at 22050 Hz, which the
+// mixer doubles as it plays (so that starting a sound costs a copy and no conversion).
 struct EffectClip {
-    std::vector<int16_t> samples;
-    std::size_t frames() const { return samples.size() / 2; }
+    std::vector<int16_t> source; // interleaved, `channels` a frame
+    int channels = 2;            // 1 or 2
+    int step = 1;                // output frames per source frame: 1 or 2
+    std::size_t frames() const { return source.size() / std::size_t(channels) * std::size_t(step); }
+    // Output frame i, scaled to -1..1; a mono sound is heard on both sides.
+    void frame(std::size_t i, float& left, float& right) const;
 };
 
 // One start of a MIDI piece: a player of its own on the shared synth.

@@ -4,6 +4,7 @@
 #include "SynthEngine.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstring>
 
 namespace zobrak::audio {
@@ -20,38 +21,45 @@ std::shared_ptr<const EffectClip> DecodeWav(const void* image, std::size_t size)
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len))
         return nullptr;
     auto clip = std::make_shared<EffectClip>();
-    // The converter keeps the exact length when it changes the rate (a stream would drop the
-    // last few tens of milliseconds).
-    SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                        Mixer::kChannels, kSampleRate);
-    if (built < 0) {
-        SDL_FreeWAV(pcm);
-        return nullptr;
-    }
-    if (built == 0) {
-        clip->samples.resize(len / sizeof(int16_t));
-        std::memcpy(clip->samples.data(), pcm, clip->samples.size() * sizeof(int16_t));
+    const bool direct = spec.format == AUDIO_S16SYS && (spec.channels == 1 || spec.channels == 2) &&
+                        (spec.freq == kSampleRate || spec.freq * 2 == kSampleRate);
+    if (direct) {
+        // The mixer plays these as they stand (doubling 22050 Hz itself): only a copy here.
+        clip->channels = spec.channels;
+        clip->step = kSampleRate / spec.freq;
+        clip->source.resize(len / sizeof(int16_t) / spec.channels * spec.channels);
+        std::memcpy(clip->source.data(), pcm, clip->source.size() * sizeof(int16_t));
         SDL_FreeWAV(pcm);
     } else {
+        // Anything else is converted now. The converter keeps the exact length when it
+        // changes the rate (a stream would drop the last few tens of milliseconds).
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                              Mixer::kChannels, kSampleRate) < 0) {
+            SDL_FreeWAV(pcm);
+            return nullptr;
+        }
         cvt.len = static_cast<int>(len);
-        cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(len) * cvt.len_mult));
+        cvt.buf = static_cast<Uint8*>(
+            SDL_malloc(static_cast<std::size_t>(len) * std::size_t(std::max(cvt.len_mult, 1))));
         if (!cvt.buf) {
             SDL_FreeWAV(pcm);
             return nullptr;
         }
         std::memcpy(cvt.buf, pcm, len);
         SDL_FreeWAV(pcm);
-        if (SDL_ConvertAudio(&cvt) != 0) {
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
             SDL_free(cvt.buf);
             return nullptr;
         }
-        clip->samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
-        std::memcpy(clip->samples.data(), cvt.buf, clip->samples.size() * sizeof(int16_t));
+        const int outLen = cvt.needed ? cvt.len_cvt : cvt.len;
+        clip->channels = Mixer::kChannels;
+        clip->step = 1;
+        clip->source.resize(static_cast<std::size_t>(outLen) / sizeof(int16_t) / 2 * 2);
+        std::memcpy(clip->source.data(), cvt.buf, clip->source.size() * sizeof(int16_t));
         SDL_free(cvt.buf);
     }
-    clip->samples.resize(clip->frames() * Mixer::kChannels);
-    if (clip->samples.empty())
+    if (clip->frames() == 0)
         return nullptr;
     return clip;
 }

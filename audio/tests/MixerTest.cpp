@@ -49,3 +49,25 @@ TEST(MasterVolume, IsHeldToItsRange) {
         EXPECT_EQ(perf.GetMasterVolume(), out);
     }
 }
+
+TEST(EffectClip, DoublesTheRateCleanlyAndPlaysMonoOnBothSides) {
+    using zobrak::audio::EffectClip;
+    constexpr double pi = 3.14159265358979323846;
+    for (double hz : {440.0, 1000.0, 4000.0}) {
+        EffectClip clip;
+        clip.channels = 1;
+        clip.step = 2;
+        for (int i = 0; i < 2205; ++i)
+            clip.source.push_back(int16_t(std::lround(16000 * std::sin(2 * pi * hz * i / 22050))));
+        ASSERT_EQ(clip.frames(), 4410u);
+        double worst = 0;
+        for (std::size_t i = 100; i < 4300; ++i) {
+            float l, r;
+            clip.frame(i, l, r);
+            EXPECT_EQ(l, r);
+            worst =
+                std::max(worst, std::fabs(l - 16000 / 32768.0 * std::sin(2 * pi * hz * i / 44100)));
+        }
+        EXPECT_LT(worst, 0.005) << hz << " Hz"; // about -40 dB below the tone
+    }
+}

@@ -238,13 +238,15 @@ TEST_F(MusicTest, NothingActsBeforeInitAfterCloseOrAfterAFailedInit) {
     EXPECT_FALSE(modDXMusic::MusicReady);
     EXPECT_FALSE(modDXMusic::Perf);
     EXPECT_EQ(PeakAbs(render(kBlock), 2 * Frames(0.010)), 0.0);
-    const auto segment = modDXMusic::Segment;
-    const auto state = modDXMusic::SegmentState;
-    modDXMusic::LoadMusic(2);
-    modDXMusic::PlayMusic();
-    EXPECT_EQ(modDXMusic::Segment, segment) << "after CloseMusic";
-    EXPECT_EQ(modDXMusic::SegmentState, state);
-    EXPECT_EQ(PeakAbs(render(kBlock)), 0.0);
+    {
+        const auto segment = modDXMusic::Segment;
+        const auto state = modDXMusic::SegmentState;
+        modDXMusic::LoadMusic(2);
+        modDXMusic::PlayMusic();
+        EXPECT_EQ(modDXMusic::Segment, segment) << "after CloseMusic";
+        EXPECT_EQ(modDXMusic::SegmentState, state);
+        EXPECT_EQ(PeakAbs(render(kBlock)), 0.0);
+    }
 
     // No SoundFont: the start fails and nothing acts until a start succeeds.
     ResetAudio();

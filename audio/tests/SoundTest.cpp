@@ -32,8 +32,12 @@ std::shared_ptr<const EffectClip> clipOf(int id) {
 // What the output holds for clip alone, from frame `from` on, for `frames` frames.
 std::vector<float> alone(const EffectClip& clip, std::size_t from, int frames) {
     std::vector<float> out(std::size_t(frames) * 2, 0.0f);
-    for (std::size_t i = 0; i < out.size() && from * 2 + i < clip.samples.size(); ++i)
-        out[i] = zobrak::audio::SoftClip(clip.samples[from * 2 + i] / 32768.0f);
+    for (std::size_t i = 0; i < std::size_t(frames) && from + i < clip.frames(); ++i) {
+        float l, r;
+        clip.frame(from + i, l, r);
+        out[2 * i] = zobrak::audio::SoftClip(l);
+        out[2 * i + 1] = zobrak::audio::SoftClip(r);
+    }
     return out;
 }
 

@@ -1,0 +1,188 @@
+// Figures for the audio part. Output is offline (the benchmark calls the mixer itself), so the
+// numbers are the work of the mixer and the synthesiser, not the device's pace.
+
+#include "AudioDevice.h"
+#include "Mixer.h"
+#include "Module1.h"
+#include "SoundPlayer.h"
+#include "SynthEngine.h"
+#include "modDXMusic.h"
+#include "modDXMusicState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using zobrak::audio::Mixer;
+
+namespace {
+
+void varLen(std::vector<uint8_t>& out, uint32_t v) {
+    uint8_t buf[4];
+    int n = 0;
+    do {
+        buf[n++] = v & 0x7F;
+        v >>= 7;
+    } while (v);
+    while (n--)
+        out.push_back(buf[n] | (n ? 0x80 : 0));
+}
+
+// Background music of the usual kind: four-note chords on strings every beat with a piano
+// melody of eighth notes over them, for a minute.
+std::vector<uint8_t> busyPiece() {
+    std::vector<uint8_t> t = {0x00, 0xC0, 0x00, 0x00, 0xC1, 48};
+    const int chords[4][4] = {
+        {48, 55, 60, 64}, {45, 52, 57, 60}, {41, 48, 53, 57}, {43, 50, 55, 59}};
+    const int melody[8] = {72, 74, 76, 79, 77, 76, 74, 71};
+    for (int beat = 0; beat < 120; ++beat) {
+        const int* c = chords[(beat / 4) % 4];
+        for (int k = 0; k < 4; ++k)
+            t.insert(t.end(), {0x00, 0x91, uint8_t(c[k]), 80});
+        for (int half = 0; half < 2; ++half) {
+            const uint8_t key = uint8_t(melody[(beat * 2 + half) % 8]);
+            t.insert(t.end(), {0x00, 0x90, key, 100});
+            varLen(t, 240);
+            t.insert(t.end(), {0x80, key, 0});
+        }
+        for (int k = 0; k < 4; ++k)
+            t.insert(t.end(), {0x00, 0x81, uint8_t(c[k]), 0});
+    }
+    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const uint32_t n = uint32_t(t.size());
+    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    smf.insert(smf.end(), t.begin(), t.end());
+    return smf;
+}
+
+fs::path musicFolder() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("zobrak-bench-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        const auto bytes = busyPiece();
+        std::ofstream(d / "Music1.mid", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return d;
+    }();
+    return dir;
+}
+
+void startMusic() {
+    modDXMusic::MusicFolder = musicFolder().string() + "/";
+    for (int k = 0; k < 6; ++k)
+        modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+    modDXMusic::InitMusic();
+    modDXMusic::LoadMusic(1);
+    modDXMusic::SetMusicVolume(70);
+    modDXMusic::PlayMusic();
+}
+
+void BM_InitMusicFirst(benchmark::State& state) {
+    for (auto _ : state) {
+        zobrak::audio::testing::ResetSharedSynth();
+        modDXMusic::InitMusic();
+    }
+    state.SetLabel(zobrak::audio::SoundFontPath());
+    if (!modDXMusic::MusicReady)
+        state.SkipWithError("InitMusic failed (no SoundFont?)");
+}
+BENCHMARK(BM_InitMusicFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_InitMusicAgain(benchmark::State& state) {
+    modDXMusic::InitMusic();
+    for (auto _ : state)
+        modDXMusic::InitMusic();
+    if (!modDXMusic::MusicReady)
+        state.SkipWithError("InitMusic failed");
+}
+BENCHMARK(BM_InitMusicAgain)->Unit(benchmark::kMicrosecond);
+
+// One device buffer of music with a step sound every 0.25 s; the rate counter is how many
+// seconds of output one core makes in a second.
+void BM_RenderMusicAndEffect(benchmark::State& state) {
+    startMusic();
+    Mixer& mixer = Mixer::global();
+    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
+    mixer.render(44100); // into the piece, chords sounding
+    int block = 0;
+    for (auto _ : state) {
+        if (block++ % 21 == 0)
+            Module1::PlaySound(int16_t(1 + block % 4));
+        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
+        benchmark::DoNotOptimize(out.data());
+        if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState)) {
+            modDXMusic::PlayMusic();
+            mixer.render(44100);
+        }
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
+                           benchmark::Counter::kIsIterationInvariantRate);
+    modDXMusic::StopMusic();
+    mixer.render(4096);
+}
+BENCHMARK(BM_RenderMusicAndEffect)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaySound(benchmark::State& state) {
+    const auto id = int16_t(state.range(0));
+    Mixer& mixer = Mixer::global();
+    for (auto _ : state) {
+        Module1::PlaySound(id);
+        state.PauseTiming();
+        mixer.render(256);
+        state.ResumeTiming();
+    }
+    state.SetLabel(QStringLiteral(":/sounds/%1.wav").arg(id).toStdString());
+}
+BENCHMARK(BM_PlaySound)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// Frames between PlaySound and the effect's first sample in the mixed stream. The mixer
+// starts the effect on the first frame it renders after the call; the device then plays that
+// frame within its one buffer of 512 frames.
+void BM_EffectDelay(benchmark::State& state) {
+    Mixer& mixer = Mixer::global();
+    QFile f(":/sounds/1.wav");
+    f.open(QIODevice::ReadOnly);
+    const QByteArray wav = f.readAll();
+    const auto clip = zobrak::audio::DecodeWav(wav.constData(), std::size_t(wav.size()));
+    std::size_t own = 0; // the step's own first sounding frame
+    for (float l = 0, r = 0; own < clip->frames(); ++own) {
+        clip->frame(own, l, r);
+        if (l != 0.0f)
+            break;
+    }
+    double delay = 0;
+    for (auto _ : state) {
+        while (mixer.effectPlaying())
+            mixer.render(4096);
+        Module1::PlaySound(1);
+        const std::vector<float> out = mixer.render(zobrak::audio::kDeviceBufferFrames);
+        std::size_t first = 0;
+        while (first < std::size_t(zobrak::audio::kDeviceBufferFrames) && out[2 * first] == 0.0f)
+            ++first;
+        delay = double(first) - double(own);
+    }
+    state.counters["delay_frames_in_mixer"] = delay;
+    state.counters["device_buffer_frames"] = zobrak::audio::kDeviceBufferFrames;
+}
+BENCHMARK(BM_EffectDelay)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    zobrak::audio::testing::UseOfflineOutput(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    modDXMusic::CloseMusic();
+    fs::remove_all(musicFolder());
+    return 0;
+}
