@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,7 +266,10 @@ void IdleCpu(benchmark::State& state, bool music) {
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
         const auto wall0 = Clock::now();
-        QTest::qWait(30000);
+        // A plain event loop: QTest::qWait would wake every few milliseconds itself.
+        QEventLoop idle;
+        QTimer::singleShot(30000, &idle, &QEventLoop::quit);
+        idle.exec();
         const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
         percent = 100.0 * (CpuSeconds() - cpu0) / wall;
         state.SetIterationTime(wall);

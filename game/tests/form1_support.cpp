@@ -1,5 +1,7 @@
 #include "form1_support.h"
 
+#include "audio/modDXMusicState.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +39,10 @@ void ResetMusicSettings() {
     modDXMusic::MusicOn = false;
     modDXMusic::SoundOn = 0;
     modDXMusic::Volume = 0;
+    // A fresh program has no piece loaded yet (a piece that cannot be loaded keeps the one
+    // before, which here would be an earlier test's).
+    modDXMusic::Segment.reset();
+    modDXMusic::SegmentState.reset();
 }
 
 void KeyThroughWindowSystem(QWidget* window, Qt::Key key, bool synchronous,

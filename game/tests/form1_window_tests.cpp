@@ -627,6 +627,29 @@ TEST_F(Form1Window, WindowButtonsWaitAndExitEndsAtOnce) {
     EXPECT_TRUE(dialogs->calls().empty()) << "Exit asks nothing";
 }
 
+TEST_F(Form1Window, ClosingStopsTheMusic) {
+    WriteFile("Musik/Music1.mid", TinyMidiFile());
+    auto& f = Open();
+    ASSERT_TRUE(modDXMusic::MusicReady);
+    ASSERT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState));
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(modDXMusic::MusicReady) << "the music engine is released";
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(Form1Window, TabGoesFromTheMapListToTheFocusHolder) {
+    auto& f = Open();
+    ASSERT_EQ(f.focusWidget(), f.Combo1);
+    KeyThroughWindowSystem(&f, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(f.focusWidget(), f.Text1);
+    // No game runs yet: the arrows reach the rules, which ignore them.
+    KeyThroughWindowSystem(&f, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(f.game().Level, 1);
+    EXPECT_EQ(f.game().StepSound, 0);
+}
+
 TEST_F(Form1Window, PropertiesAndClose) {
     auto& f = Open();
     f.setHot(-1);
