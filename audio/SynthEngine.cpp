@@ -8,8 +8,9 @@ namespace zobrak::audio {
 
 namespace {
 
+// Never destroyed: FluidSynth may still log while the process exits.
 std::mutex logMutex;
-std::string lastLog;
+std::string& lastLog = *new std::string;
 
 void logSink(int /*level*/, const char* message, void* /*data*/) {
     std::lock_guard lock(logMutex);
@@ -60,6 +61,9 @@ fluid_synth_t* SharedSynth() {
     // The mixer applies the master volume itself; the synth renders at unity.
     fluid_settings_setnum(settings, "synth.gain", 1.0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    // Background music needs no more; it bounds the synthesiser's share of a core (the
+    // released tails are the first to give way).
+    fluid_settings_setint(settings, "synth.polyphony", 64);
     // Pinning a large SoundFont in memory fails for normal users and only logs noise.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");

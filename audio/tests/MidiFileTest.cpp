@@ -33,9 +33,12 @@ Bytes header(uint16_t format, uint16_t tracks, uint16_t division = 480) {
 }
 
 Bytes chunk(const char* type, const Bytes& body) {
-    Bytes c(type, type + 4);
+    Bytes c;
+    for (int i = 0; i < 4; ++i)
+        c.push_back(uint8_t(type[i]));
     const uint32_t n = uint32_t(body.size());
-    c.insert(c.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    for (int s = 24; s >= 0; s -= 8)
+        c.push_back(uint8_t(n >> s));
     c.insert(c.end(), body.begin(), body.end());
     return c;
 }
