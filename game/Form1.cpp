@@ -322,14 +322,17 @@ void Form1::RunAction(std::function<void()> action) {
         pendingActions_.push_back(std::move(action));
         return;
     }
-    inAction_ = true;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(inAction_);
     action();
     while (!pendingActions_.empty()) {
         std::function<void()> next = std::move(pendingActions_.front());
         pendingActions_.pop_front();
         next();
     }
-    inAction_ = false;
 }
 
 void Form1::Text1_KeyDown(int16_t KeyCode, int16_t Shift) {
