@@ -8,12 +8,12 @@ function(zobrak_add_test target)
     add_test(NAME ${target}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy"
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"
       TIMEOUT 900)
   else()
     include(GoogleTest)
     gtest_discover_tests(${target}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
