@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -215,6 +215,23 @@ struct RunningGame {
         modDXMusic::Volume = 0;
     }
 };
+
+// The window's own share of start-up: building Form1 (pictures, controls, start-up steps)
+// and showing it, without music.
+void BM_Form1BuildAndShow(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        auto form = std::make_unique<zobrak::Form1>(dir.path());
+        form->show();
+        (void)QTest::qWaitForWindowExposed(form.get());
+        state.PauseTiming();
+        form->close();
+        form.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Form1BuildAndShow)->Unit(benchmark::kMillisecond);
 
 class PaintWatch : public QObject {
   public:
