@@ -4,7 +4,11 @@
 #include "audio/Module1.h"
 #include "audio/modDXMusic.h"
 #include "platform/Dialogs.h"
+#include "topten/Form2.h"
 #include "topten/modHiScores.h"
+#include "windows/Form3.h"
+#include "windows/Form4.h"
+#include "windows/frmAbout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -418,14 +422,51 @@ void Form1::EndProgram() {
     std::_Exit(0);
 }
 
-void Form1::GameWonWindows(int16_t) {
-    // The win window and the top ten arrive with their windows.
+void Form1::GameWonWindows(int16_t total) {
+    auto* win = new Form4(this); // a fresh window: the normal picture and the design caption
+    if (Hot() != 0) {
+        win->setPicture(win->Picture1->pixmap());
+    }
+    win->waktulbl->setText(timelbl->text());
+    win->exec(); // a click on its background closes it
+    modHiScores::LastTime = total;
+    modHiScores::CheckTopTen();
+    if (modHiScores::NewEntry != 0) {
+        (new Form2(this))->exec();
+        modHiScores::SaveTopTen();
+        modHiScores::NewEntry = 0;
+    }
 }
 
-void Form1::OptionClick() {}
-void Form1::TopTenClick() {}
-void Form1::AboutClick() {}
-void Form1::UnloadOtherWindows() {}
+void Form1::OptionClick() {
+    ShowOptions(this, *this);
+}
+
+void Form1::TopTenClick() {
+    modHiScores::LoadTopTenBoard();
+    (new Form2(this))->exec();
+}
+
+void Form1::AboutClick() {
+    ShowAbout(this);
+}
+
+namespace {
+// The top-ten, options and win windows exist only while they are up; done() ends the modal
+// loop of each and deletes it.
+template <typename Window> void UnloadWindows(QWidget* owner) {
+    for (Window* w : owner->findChildren<Window*>(Qt::FindDirectChildrenOnly)) {
+        w->done(QDialog::Rejected);
+    }
+}
+} // namespace
+
+void Form1::UnloadOtherWindows() {
+    UnloadWindows<Form2>(this);
+    UnloadWindows<Form3>(this);
+    UnloadWindows<Form4>(this);
+    UnloadAbout();
+}
 
 // ---- What the rules core asks of the window ----
 

@@ -1,5 +1,6 @@
 # The main window Form1 (zobrak_form1) and the game executable, with the window's tests.
-set(zobrak_form1_needs zobrak_rules zobrak_audio zobrak_platform zobrak_topten zobrak_assets)
+set(zobrak_form1_needs zobrak_rules zobrak_audio zobrak_platform zobrak_topten zobrak_assets
+  zobrak_form2 zobrak_form3 zobrak_form4 zobrak_frmabout)
 set(zobrak_form1_missing "")
 foreach(lib ${zobrak_form1_needs})
   if(NOT TARGET ${lib})
@@ -21,7 +22,8 @@ add_library(zobrak_form1 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MapFile.h)
 target_include_directories(zobrak_form1 PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zobrak_form1 PUBLIC
-  zobrak_rules zobrak_audio zobrak_platform zobrak_topten zobrak_assets Qt6::Widgets)
+  zobrak_rules zobrak_audio zobrak_platform zobrak_topten zobrak_assets
+  zobrak_form2 zobrak_form3 zobrak_form4 zobrak_frmabout Qt6::Widgets)
 
 add_executable(zobrak ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(zobrak PRIVATE zobrak_form1)

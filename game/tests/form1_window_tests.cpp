@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QLineEdit>
@@ -614,11 +615,25 @@ TEST_F(Form1Window, ButtonLooksFollowThePointer) {
     EXPECT_EQ(f.HoverIndex, 3);
 }
 
-TEST_F(Form1Window, WindowButtonsWaitAndExitEndsAtOnce) {
+TEST_F(Form1Window, WindowButtonsOpenTheirWindowsAndExitEndsAtOnce) {
     auto& f = Open();
     Play();
-    for (int k : {1, 2, 3}) {
-        ClickButton(k); // filled in by the windows that follow
+    const std::pair<int, const char*> buttons[] = {
+        {1, "zobrak::Form3"}, {2, "zobrak::Form2"}, {3, "zobrak::frmAbout"}};
+    for (const auto& [k, expected] : buttons) {
+        QString shown;
+        QTimer watch; // closes the window once it is up
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                watch.stop();
+                shown = dialog->metaObject()->className();
+                dialog->done(QDialog::Accepted);
+            }
+        });
+        watch.start(10);
+        ClickButton(k);
+        watch.stop();
+        EXPECT_EQ(shown, expected) << "button " << k;
     }
     EXPECT_TRUE(dialogs->calls().empty());
     EXPECT_FALSE(f.game().GameOver);
