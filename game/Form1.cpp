@@ -3,6 +3,7 @@
 #include "MapFile.h"
 #include "audio/Module1.h"
 #include "audio/modDXMusic.h"
+#include "platform/Design.h"
 #include "platform/Dialogs.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
@@ -34,16 +35,6 @@ namespace {
 // Designs are given in twips; 15 of them make a pixel.
 constexpr int Px(int twips) {
     return twips / 15;
-}
-
-// A sans-serif font of `px` pixels, so that the layout does not move with the screen's dpi.
-QFont SansPx(int px, bool bold) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
 }
 
 QPixmap Picture(const QString& name) {
@@ -86,7 +77,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
                                                            : programFolder) {
     setWindowTitle(QStringLiteral("Zobrak"));
     setFixedSize(Px(8490), Px(7560));
-    setFont(SansPx(11, true));
+    setFont(platform::DesignFont(11, true));
     setMouseTracking(true);
     QIcon icon;
     icon.addPixmap(Picture(QStringLiteral("icon16")));
@@ -119,7 +110,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Label2 = new QLabel(QStringLiteral("MAP"), this);
     Label2->setGeometry(Px(6360), Px(120), Px(735), Px(375));
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setFont(SansPx(16, true));
+    Label2->setFont(platform::DesignFont(16, true));
     QPalette white = Label2->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     Label2->setPalette(white);
@@ -147,13 +138,15 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
             [this](int16_t KeyCode, int16_t Shift) { Text1_KeyDown(KeyCode, Shift); });
     setTabOrder(Combo1, Text1);
 
-    Label1 = MakeLabel(this, QStringLiteral("Time :"), SansPx(13, true), Px(4320), Px(840));
-    timelbl = MakeLabel(this, QStringLiteral("00:00:00"), SansPx(13, true), Px(5040), Px(840));
+    Label1 = MakeLabel(this, QStringLiteral("Time :"), platform::DesignFont(13, true), Px(4320),
+                       Px(840));
+    timelbl = MakeLabel(this, QStringLiteral("00:00:00"), platform::DesignFont(13, true), Px(5040),
+                        Px(840));
     QPalette yellow = timelbl->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
     timelbl->setPalette(yellow);
-    commentlbl = MakeLabel(this, QStringLiteral("Welcome to Zobrak..."), SansPx(13, true), Px(120),
-                           Px(7200));
+    commentlbl = MakeLabel(this, QStringLiteral("Welcome to Zobrak..."),
+                           platform::DesignFont(13, true), Px(120), Px(7200));
     QPalette blue = commentlbl->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     commentlbl->setPalette(blue);

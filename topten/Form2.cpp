@@ -1,6 +1,7 @@
 #include "Form2.h"
 
 #include "modHiScores.h"
+#include "platform/Design.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -12,15 +13,6 @@
 namespace zobrak {
 
 namespace {
-
-// Sizes in pixels so that the layout does not move with the screen's dpi.
-QFont designFont(int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QString twoDigits(double part) {
     QString text = QString::number(static_cast<qint64>(part));
@@ -71,7 +63,7 @@ Form2::Form2(QWidget* owner)
         name->setGeometry(40, 120 + 24 * k, 73, 25);
         name->setTextFormat(Qt::PlainText);
         name->setAlignment(Qt::AlignCenter);
-        name->setFont(designFont(16, true));
+        name->setFont(platform::DesignFont(16, true));
         name->setText(QStringLiteral("Wulani"));
         lblName[k] = name;
 
@@ -80,7 +72,7 @@ Form2::Form2(QWidget* owner)
         score->setGeometry(192, 120 + 24 * k, 121, 25);
         score->setTextFormat(Qt::PlainText);
         score->setAlignment(Qt::AlignCenter);
-        score->setFont(designFont(13, true));
+        score->setFont(platform::DesignFont(13, true));
         QPalette colours = score->palette();
         colours.setColor(QPalette::WindowText, buttonText);
         score->setPalette(colours);
@@ -93,7 +85,7 @@ Form2::Form2(QWidget* owner)
     Command1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Command1->setIcon(QIcon(QStringLiteral(":/pictures/out_icon.png")));
     Command1->setIconSize(QSize(32, 32));
-    Command1->setFont(designFont(11, false));
+    Command1->setFont(platform::DesignFont(11, false));
     Command1->setText(QStringLiteral("&Out")); // also gives Alt+O
     Command1->setToolTip(QStringLiteral("Close this form !!"));
     Command1->setFocusPolicy(Qt::StrongFocus);
@@ -129,11 +121,7 @@ void Form2::showEvent(QShowEvent* event) {
     // Filled before the first paint too, so the design's captions never flash up; the
     // activation that follows fills it again.
     ShowTopTen();
-    if (QWidget* owner = parentWidget()) {
-        const QRect ownerFrame = owner->window()->frameGeometry();
-        move(ownerFrame.x() + (ownerFrame.width() - width()) / 2,
-             ownerFrame.y() + (ownerFrame.height() - height()) / 2);
-    }
+    platform::CentreOnOwner(this, false);
     Command1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }

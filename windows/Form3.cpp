@@ -3,6 +3,7 @@
 #include "GameSettings.h"
 #include "MainWindowLink.h"
 #include "audio/modDXMusic.h"
+#include "platform/Design.h"
 #include "platform/Dialogs.h"
 #include "topten/modHiScores.h"
 
@@ -20,15 +21,6 @@
 namespace zobrak {
 
 namespace {
-
-// The design's "MS Sans Serif", in pixels so that the layout does not move with the dpi.
-QFont designFont(int pixels, bool bold) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 // Coloured text on black. A check box keeps the platform's white box with its dark tick;
 // only its caption and its background take the colours.
@@ -50,7 +42,7 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, bool ticked, const 
                     int top) {
     auto* c = new QCheckBox(caption, parent);
     c->setGeometry(176, top, 81, 17);
-    c->setFont(designFont(11, true));
+    c->setFont(platform::DesignFont(11, true));
     colour(c, text, /*wholeControl=*/false);
     c->setChecked(ticked);
     return c;
@@ -75,7 +67,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 
     vollbl = new QLabel(this);
     vollbl->move(144, 128);
-    vollbl->setFont(designFont(13, true));
+    vollbl->setFont(platform::DesignFont(13, true));
     vollbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     colour(vollbl, Qt::white);
     setVollblCaption(QStringLiteral("60"));
@@ -92,7 +84,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 
     Combo1 = new QComboBox(this);
     Combo1->setGeometry(176, 152, 89, 21);
-    Combo1->setFont(designFont(11, true));
+    Combo1->setFont(platform::DesignFont(11, true));
     colour(Combo1, green);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert); // typed text never becomes an entry
@@ -108,13 +100,13 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 
     Command1 = new QPushButton(QStringLiteral("&Do it !!"), this);
     Command1->setGeometry(176, 176, 73, 25);
-    Command1->setFont(designFont(11, false));
+    Command1->setFont(platform::DesignFont(11, false));
 
     HotstuffCheck = checkBox(this, QStringLiteral("No please"), false, red, 208);
 
     Label1 = new QLabel(QStringLiteral("(Human  Only)"), this);
     Label1->move(8, 232);
-    Label1->setFont(designFont(13, true));
+    Label1->setFont(platform::DesignFont(13, true));
     colour(Label1, red);
     Label1->adjustSize();
 
@@ -163,12 +155,7 @@ void Form3::setVollblCaption(const QString& caption) {
 }
 
 void Form3::showEvent(QShowEvent* e) {
-    // Centred on the owner's client area; the window has no frame of its own to allow for.
-    if (QWidget* owner = parentWidget()) {
-        QWidget* w = owner->window();
-        const QPoint centre = w->mapToGlobal(w->rect().center());
-        move(centre - QPoint((width() - 1) / 2, (height() - 1) / 2));
-    }
+    platform::CentreOnOwner(this, false);
     QDialog::showEvent(e);
 }
 

@@ -1,5 +1,7 @@
 #include "Form4.h"
 
+#include "platform/Design.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,18 +11,7 @@
 
 namespace zobrak {
 
-namespace {
-
-// Sizes in pixels so that the layout does not move with the screen's dpi.
-QFont designFont(int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
+namespace {} // namespace
 
 Form4::Form4(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), waktulbl(new QLabel(this)),
@@ -34,7 +25,7 @@ Form4::Form4(QWidget* owner)
     waktulbl->setGeometry(120, 128, 145, 25);
     waktulbl->setTextFormat(Qt::PlainText);
     waktulbl->setAlignment(Qt::AlignCenter);
-    waktulbl->setFont(designFont(18, true));
+    waktulbl->setFont(platform::DesignFont(18, true));
     QPalette cyan = waktulbl->palette();
     cyan.setColor(QPalette::WindowText, QColor(0, 255, 255));
     waktulbl->setPalette(cyan);
@@ -63,11 +54,7 @@ void Form4::paintEvent(QPaintEvent*) {
 
 void Form4::showEvent(QShowEvent* event) {
     // Centred on the owner's whole window, as late as possible so that a moved owner counts.
-    if (QWidget* owner = parentWidget()) {
-        const QRect ownerFrame = owner->window()->frameGeometry();
-        move(ownerFrame.x() + (ownerFrame.width() - width()) / 2,
-             ownerFrame.y() + (ownerFrame.height() - height()) / 2);
-    }
+    platform::CentreOnOwner(this, false);
     QDialog::showEvent(event);
 }
 

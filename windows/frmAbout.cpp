@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "Dialogs.h"
+#include "platform/Design.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,10 +98,7 @@ frmAbout::frmAbout(QWidget* owner)
     }
     setWindowIcon(icon);
 
-    QFont buttonFont = font();
-    buttonFont.setFamilies({"Liberation Sans", "DejaVu Sans"});
-    buttonFont.setStyleHint(QFont::SansSerif);
-    buttonFont.setPixelSize(11);
+    QFont buttonFont = platform::DesignFont(11, false);
 
     cmdOK_ = new QPushButton("OK", this);
     cmdOK_->setObjectName("cmdOK");
@@ -295,30 +293,9 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
 
 void frmAbout::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        centreOnOwner();
+        platform::CentreOnOwner(this, true); // frame included
     }
     QDialog::setVisible(visible);
-}
-
-// The whole window, frame included, over the middle of its owner's, kept on the owner's
-// screen. Our frame is taken to be like the owner's: the window manager draws both.
-void frmAbout::centreOnOwner() {
-    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (owner == nullptr || !owner->isVisible()) {
-        return;
-    }
-    const QRect outer = owner->frameGeometry();
-    const QRect inner = owner->geometry();
-    const QSize frame = outer.size() - inner.size();
-    const QSize whole = size() + frame;
-    QPoint at(outer.x() + (outer.width() - whole.width()) / 2,
-              outer.y() + (outer.height() - whole.height()) / 2);
-    if (const QScreen* screen = owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - whole.width())));
-        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - whole.height())));
-    }
-    move(at);
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
