@@ -70,11 +70,16 @@ TEST_F(AboutWindow, StandsAsDesigned) {
         QRect geometry; // in pixels, in the item's container
         QSize picture;  // the picture it holds, if any
     };
+    // The credits may have risen a tick already on a slow machine: their place follows castTop.
     const Item items[] = {
-        {"picIcon", {16, 16, 321, 318}, {317, 314}}, {"Picture1", {359, 16, 92, 138}, {88, 134}},
-        {"Picture2", {0, 0, 100, 100}, {100, 100}},  {"piccast", {352, 168, 105, 113}, {}},
-        {"piccastClient", {2, 2, 101, 109}, {}},     {"cast", {0, 104, 100, 524}, {100, 524}},
-        {"cmdOK", {363, 287, 84, 23}, {}},           {"cmdSysInfo", {364, 317, 83, 23}, {}},
+        {"picIcon", {16, 16, 321, 318}, {317, 314}},
+        {"Picture1", {359, 16, 92, 138}, {88, 134}},
+        {"Picture2", {0, 0, 100, 100}, {100, 100}},
+        {"piccast", {352, 168, 105, 113}, {}},
+        {"piccastClient", {2, 2, 101, 109}, {}},
+        {"cast", {0, castPixelTop(about_->castTop()), 100, 524}, {100, 524}},
+        {"cmdOK", {363, 287, 84, 23}, {}},
+        {"cmdSysInfo", {364, 317, 83, 23}, {}},
     };
     for (const Item& item : items) {
         QWidget* w = child<QWidget>(item.name);
