@@ -7,6 +7,8 @@
 namespace zobrak::test {
 namespace {
 
+using test::PrintTo;
+
 struct BuiltIn {
     int16_t level;
     int targets;

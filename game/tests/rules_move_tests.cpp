@@ -5,6 +5,8 @@
 namespace zobrak::test {
 namespace {
 
+using test::PrintTo;
+
 struct Direction {
     int16_t key;
     int d;

@@ -7,11 +7,22 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <ostream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace zobrak::test {
+
+// The tables' cases, as ctest lists them: by name where they have one, never by their bytes.
+template <typename Case>
+requires std::is_class_v<Case>
+void PrintTo(const Case& c, std::ostream* os) {
+    if constexpr (requires { c.name; }) {
+        *os << c.name;
+    }
+}
 
 struct Recorder : GameHost {
     Game* game = nullptr;

@@ -5,6 +5,8 @@
 namespace zobrak::test {
 namespace {
 
+using test::PrintTo;
+
 const std::string NotRunning = "msg I wish I could undo you become swampting | Hello jelangkung "
                                "jamban.. | critical | ok";
 const std::string FirstStep =
