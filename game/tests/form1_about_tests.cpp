@@ -133,6 +133,10 @@ struct TopTenCase {
     std::vector<std::pair<QString, QString>> shown;
 };
 
+void PrintTo(const TopTenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<std::pair<QString, QString>> Defaults(int n) {
     return std::vector<std::pair<QString, QString>>(n, {"Wulani", "01:00:00"});
 }
@@ -329,6 +333,10 @@ struct CloseWhileUpCase {
     const char* name;
     int button;
 };
+
+void PrintTo(const CloseWhileUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Form1CloseWhileUp : public Form1WindowButtons,
                           public ::testing::WithParamInterface<CloseWhileUpCase> {};

@@ -65,7 +65,8 @@ require_alive() {
     }
 }
 
-# Prints the id of the one visible window whose name is exactly $1, waiting for it.
+# Waits for the one visible window whose name is exactly $1 and puts its id in $found. (No
+# command substitution around these helpers: fail must end the script, not a subshell.)
 window_named() { # name
     local deadline ids
     deadline=$((SECONDS + wait_limit))
@@ -76,7 +77,7 @@ window_named() { # name
             if [ "$(echo "$ids" | wc -l)" -ne 1 ]; then
                 fail "more than one window named \"$1\""
             fi
-            echo "$ids"
+            found=$ids
             return 0
         fi
         ((SECONDS > deadline)) && fail "no window \"$1\" after ${wait_limit}s"
@@ -95,6 +96,10 @@ window_gone() { # name
     done
 }
 
+dialog_up() {
+    xdotool search --onlyvisible --name '^Buka file map\.\.\.$' >/dev/null 2>&1
+}
+
 # Gives a window the keyboard focus, as a window manager does when a window comes up or when
 # the window above it goes. There is none on this bare X server.
 focus() { # window id
@@ -110,11 +115,13 @@ click_at() { # window id, x, y
     xdotool click 1 || fail "the click at $2,$3 of window $1 failed"
 }
 
-# Prints "x y w h" of a window, in screen coordinates.
+# Puts the position and size of a window, in screen coordinates, in $gx $gy $gw $gh.
 geometry() { # window id
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y $WIDTH $HEIGHT"
+    local X= Y= WIDTH= HEIGHT= WINDOW= SCREEN= shell
+    shell=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || fail "no geometry of window $1"
+    eval "$shell"
+    [ -n "$X" ] && [ -n "$WIDTH" ] || fail "no geometry of window $1"
+    gx=$X gy=$Y gw=$WIDTH gh=$HEIGHT
 }
 
 # Waits until the settings file holds a line matching $1.
@@ -161,9 +168,11 @@ xdotool mousemove 5 5
 step="start"
 "$work/game/zobrak" >"$work/zobrak.log" 2>&1 &
 pid=$!
-main=$(window_named "Zobrak")
+window_named "Zobrak"
+main=$found
 focus "$main"
-read -r mx my mw mh <<<"$(geometry "$main")"
+geometry "$main"
+mw=$gw mh=$gh
 [ "$mw" -eq 566 ] && [ "$mh" -eq 504 ] || fail "the main window is ${mw}x${mh}, not 566x504"
 shot "01-start"
 
@@ -171,15 +180,18 @@ step="choose the map file"
 # The map list has the focus at start-up: the arrow keys walk it down to "Other...", which
 # opens the open-file dialog.
 xdotool key --delay 30 Down Down Down Down Down Down Down Down Down Down Down
-dialog=$(window_named "Buka file map...")
+window_named "Buka file map..."
+dialog=$found
 focus "$dialog"
 shot "02-open-file-dialog"
 xdotool type --delay 20 "$map"
-# The first Enter may only close the completer's list; then it opens the file.
+# The first Enter may only close the completer's list; then another one opens the file.
 for attempt in 1 2 3; do
     xdotool key Return
-    sleep 0.3
-    xdotool search --onlyvisible --name '^Buka file map\.\.\.$' >/dev/null 2>&1 || break
+    for _ in $(seq 40); do
+        dialog_up || break 2
+        sleep 0.05
+    done
 done
 window_gone "Buka file map..."
 focus "$main"
@@ -192,13 +204,15 @@ shot "03-playing"
 step="the winning push"
 focus "$main"
 xdotool key Right
-win=$(window_named "You Win !!!")
+window_named "You Win !!!"
+win=$found
 focus "$win"
 shot "04-win-window"
 click_at "$win" 30 30 # its background
 
 step="the nick name"
-ask=$(window_named "Selamat yaa, kong !!")
+window_named "Selamat yaa, kong !!"
+ask=$found
 focus "$ask"
 xdotool key ctrl+a
 xdotool type --delay 20 "Budi"
@@ -206,7 +220,8 @@ shot "05-nick-name"
 xdotool key Return
 
 step="the top ten after the win"
-top=$(window_named "Form2")
+window_named "Form2"
+top=$found
 focus "$top"
 shot "06-top-ten-after-win"
 click_at "$top" 164 330 # Out
@@ -216,7 +231,8 @@ focus "$main"
 
 step="Option"
 click_at "$main" 485 194
-options=$(window_named "Form3")
+window_named "Form3"
+options=$found
 focus "$options"
 shot "07-options"
 click_at "$options" 280 232 # its OK
@@ -225,7 +241,8 @@ focus "$main"
 
 step="Top ten"
 click_at "$main" 485 258
-top=$(window_named "Form2")
+window_named "Form2"
+top=$found
 focus "$top"
 shot "08-top-ten"
 click_at "$top" 164 330 # Out
@@ -234,10 +251,13 @@ focus "$main"
 
 step="About"
 click_at "$main" 485 322
-about=$(window_named "Zobrak 1.0")
+window_named "Zobrak 1.0"
+about=$found
 focus "$about"
-read -r mx my mw mh <<<"$(geometry "$main")"
-read -r ax ay aw ah <<<"$(geometry "$about")"
+geometry "$main"
+mx=$gx my=$gy mw=$gw mh=$gh
+geometry "$about"
+ax=$gx ay=$gy aw=$gw ah=$gh
 [ "$aw" -eq 467 ] && [ "$ah" -eq 353 ] || fail "the about window is ${aw}x${ah}, not 467x353"
 dx=$(((2 * ax + aw) - (2 * mx + mw)))
 dy=$(((2 * ay + ah) - (2 * my + mh)))
