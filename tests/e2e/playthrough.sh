@@ -138,7 +138,7 @@ stored_row() { # extended regular expression
     done
 }
 
-for tool in xdotool import timeout; do
+for tool in xdotool xprop import timeout; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run this under tests/with-xvfb.sh"
@@ -263,6 +263,14 @@ dx=$(((2 * ax + aw) - (2 * mx + mw)))
 dy=$(((2 * ay + ah) - (2 * my + mh)))
 [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] ||
     fail "the about window ($ax,$ay ${aw}x${ah}) is not centred on the main window ($mx,$my ${mw}x${mh})"
+# What a window manager reads: owned by the main window (so no task-bar entry of its own),
+# modal, and of one fixed size.
+props=$(xprop -id "$about" WM_TRANSIENT_FOR _NET_WM_STATE WM_NORMAL_HINTS 2>/dev/null)
+[ "$(printf '%d' "$(grep -o 'window id # 0x[0-9a-f]*' <<<"$props" | grep -o '0x.*')")" -eq "$main" ] ||
+    fail "the about window is not owned by the main window: $props"
+grep -q '_NET_WM_STATE_MODAL' <<<"$props" || fail "the about window is not modal: $props"
+grep -q 'minimum size: 467 by 353' <<<"$props" && grep -q 'maximum size: 467 by 353' <<<"$props" ||
+    fail "the about window can be resized: $props"
 shot "09-about"
 click_at "$about" 405 298 # OK
 window_gone "Zobrak 1.0"
