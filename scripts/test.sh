@@ -27,6 +27,12 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz -j "$jobs"
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  "$f" -runs="${ZOBRAK_FUZZ_RUNS:-200000}" -max_len=4096 -print_final_stats=0
+  log="$f.log"
+  if ! "$f" -runs="${ZOBRAK_FUZZ_RUNS:-200000}" -max_len=4096 -print_final_stats=0 >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$(basename "$f") failed (whole log: $log)"
+    exit 1
+  fi
+  echo "$(basename "$f"): $(grep -E '^Done' "$log")"
 done
 echo "All tests passed."
