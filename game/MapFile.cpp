@@ -1,9 +1,10 @@
 #include "MapFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zobrak {
 
@@ -47,25 +48,45 @@ std::string LastMapLine(std::string_view bytes) {
 }
 
 bool ReadMapFile(const std::string& path, std::string& lastLine, std::string& reason) {
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        reason = std::strerror(errno != 0 ? errno : ENOENT);
+    // Opened without blocking and refused unless it is a regular file: a device such as
+    // /dev/zero never ends and a pipe may never answer, and either would freeze the game.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        reason = std::strerror(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = "it is not a regular file";
         return false;
     }
     MapLineReader reader;
     char buffer[64 * 1024];
     for (;;) {
-        std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        reader.Feed(std::string_view(buffer, got));
-        if (got < sizeof buffer) {
-            if (std::ferror(file.get())) {
-                reason = std::strerror(errno != 0 ? errno : EIO);
-                return false;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
             }
+            reason = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
             break;
         }
+        reader.Feed(std::string_view(buffer, std::size_t(got)));
     }
     lastLine = reader.Finish();
     return true;

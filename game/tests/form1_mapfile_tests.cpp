@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +51,13 @@ TEST(MapFileRead, FilesThatCannotBeRead) {
     EXPECT_EQ(reason, "No such file or directory");
     EXPECT_FALSE(zobrak::ReadMapFile(dir.path().toStdString(), line, reason));
     EXPECT_EQ(reason, "Is a directory");
+    // A device that never ends and a pipe that nobody writes to are refused, not read forever.
+    EXPECT_FALSE(zobrak::ReadMapFile("/dev/zero", line, reason));
+    EXPECT_EQ(reason, "it is not a regular file");
+    const std::string fifo = dir.filePath("pipe.map").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(zobrak::ReadMapFile(fifo, line, reason));
+    EXPECT_EQ(reason, "it is not a regular file");
     EXPECT_EQ(line, "kept");
 }
 
