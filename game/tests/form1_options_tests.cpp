@@ -3,6 +3,7 @@
 // into the main window and the music.
 
 #include "audio/modDXMusicState.h"
+#include "audio/tests/MusicPieces.h"
 #include "form1_support.h"
 #include "platform/SettingsStore.h"
 #include "topten/Form2.h"
@@ -42,50 +43,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-// A piece of one long note (about a minute, so it never ends during a test); the pitch and
-// the instrument tell the six pieces apart.
-QByteArray LongPiece(int piece) {
-    QByteArray track;
-    auto vlq = [&track](uint32_t v) {
-        QByteArray tmp(1, char(v & 0x7f));
-        while (v >>= 7) {
-            tmp.prepend(char(0x80 | (v & 0x7f)));
-        }
-        track.append(tmp);
-    };
-    vlq(0);
-    track.append("\xff\x51\x03\x07\xa1\x20", 6); // 120 beats a minute
-    vlq(0);
-    track.append(char(0xc0)).append(char(piece));
-    vlq(0);
-    track.append(char(0x90)).append(char(60 + piece)).append(char(100));
-    vlq(96 * 120);
-    track.append(char(0x80)).append(char(60 + piece)).append(char(0));
-    vlq(0);
-    track.append("\xff\x2f\x00", 3);
-
-    QByteArray smf("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk", 18); // format 0, 96 ticks a beat
-    const auto n = uint32_t(track.size());
-    for (int s = 24; s >= 0; s -= 8) {
-        smf.append(char((n >> s) & 0xff));
-    }
-    return smf + track;
-}
-
-// Which of the six pieces is loaded (-1: none).
-int LoadedPiece() {
-    if (!modDXMusic::Segment) {
-        return -1;
-    }
-    const auto& bytes = modDXMusic::Segment->Bytes();
-    const QByteArray loaded(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    for (int k = 0; k < 6; ++k) {
-        if (loaded == LongPiece(k)) {
-            return k;
-        }
-    }
-    return -1;
-}
+using musictest::LoadedPiece;
+using musictest::MidiPiece;
 
 bool MusicPlaying() {
     return modDXMusic::MusicReady && modDXMusic::Perf && modDXMusic::Segment &&
@@ -170,7 +129,7 @@ class Form1Options : public Form1Test {
     RecordingForm1& StartUp(bool music) {
         if (music) {
             for (int k = 0; k < 6; ++k) {
-                WriteFile(QStringLiteral("Musik/Music%1.mid").arg(k), LongPiece(k));
+                WriteFile(QStringLiteral("Musik/Music%1.mid").arg(k), MidiPiece(k));
             }
         }
         auto& f = Open();

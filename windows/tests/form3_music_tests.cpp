@@ -23,7 +23,7 @@ TEST_F(Music, ChoosingAnotherPieceWithMusicOnPlaysItFromItsBeginning) {
 
     choose(3); // "Samba"
     EXPECT_EQ(trace_, QStringList({"Combo1_Click"}));
-    EXPECT_EQ(loadedPiece(), 3);
+    EXPECT_EQ(LoadedPiece(), 3);
     EXPECT_TRUE(musicPlaying());
     EXPECT_NE(modDXMusic::SegmentState.get(), before.state) << "a new start of the piece";
     EXPECT_EQ(modDXMusic::SegmentState->Segment()->StartPoint(), 0);
@@ -59,7 +59,7 @@ TEST_F(Music, WithMusicOffAChoiceWaitsAndOkWithMusicOffForgetsIt) {
 
     pressOk();
     EXPECT_FALSE(musicPlaying());
-    EXPECT_EQ(loadedPiece(), 1);
+    EXPECT_EQ(LoadedPiece(), 1);
     EXPECT_EQ(main_.pilih, 1) << "the choice is forgotten";
     EXPECT_TRUE(main_.pilihWrites.empty());
 
@@ -73,10 +73,10 @@ TEST_F(Music, AChoiceMadeWithMusicOffIsLoadedByOkWithMusicOnAgain) {
     form_->MusicCheck->setChecked(false);
     choose(4);
     form_->MusicCheck->setChecked(true);
-    EXPECT_EQ(loadedPiece(), 1) << "ticking replays the piece loaded last, loading nothing";
+    EXPECT_EQ(LoadedPiece(), 1) << "ticking replays the piece loaded last, loading nothing";
     EXPECT_TRUE(musicPlaying());
     pressOk();
-    EXPECT_EQ(loadedPiece(), 4);
+    EXPECT_EQ(LoadedPiece(), 4);
     EXPECT_TRUE(musicPlaying());
     EXPECT_EQ(main_.pilih, 4);
 }
@@ -91,7 +91,7 @@ TEST_F(Music, TickingTheMusicBoxReplaysThePieceLoadedLastFromItsBeginning) {
     EXPECT_EQ(form_->MusicCheck->text(), "Turn On");
     EXPECT_TRUE(modDXMusic::MusicOn);
     EXPECT_TRUE(musicPlaying());
-    EXPECT_EQ(loadedPiece(), 0);
+    EXPECT_EQ(LoadedPiece(), 0);
     EXPECT_NE(modDXMusic::SegmentState.get(), stoppedState) << "started again";
     EXPECT_EQ(modDXMusic::Perf->GetMasterVolume(), 70 * 42 - 3000);
 }
@@ -103,7 +103,7 @@ TEST_F(Music, TickingTheMusicBoxWhenNoPieceWasEverLoadedPlaysNothing) {
     EXPECT_TRUE(modDXMusic::MusicOn);
     EXPECT_EQ(form_->MusicCheck->text(), "Turn On");
     EXPECT_FALSE(musicPlaying());
-    EXPECT_EQ(loadedPiece(), -1);
+    EXPECT_EQ(LoadedPiece(), -1);
 }
 
 TEST_F(Music, TypedTextInTheListLoadsNothing) {
@@ -112,13 +112,13 @@ TEST_F(Music, TypedTextInTheListLoadsNothing) {
     QTest::keyClicks(form_->Combo1->lineEdit(), QStringLiteral("Samba"));
     EXPECT_EQ(form_->Combo1->currentIndex(), -1);
     EXPECT_TRUE(form_->Combo1->currentText().endsWith("Samba"));
-    EXPECT_EQ(loadedPiece(), 1);
+    EXPECT_EQ(LoadedPiece(), 1);
 
     // OK with music on starts afresh and sets the volume, but loads nothing.
     const auto* perf = modDXMusic::Perf.get();
     pressOk();
     EXPECT_NE(modDXMusic::Perf.get(), perf);
-    EXPECT_EQ(loadedPiece(), 1);
+    EXPECT_EQ(LoadedPiece(), 1);
     EXPECT_EQ(main_.pilih, 1);
     EXPECT_TRUE(main_.pilihWrites.empty());
     EXPECT_TRUE(musicPlaying());
@@ -139,7 +139,7 @@ TEST_F(Music, OkAfterThePieceWasStoppedStartsItAgain) {
     modDXMusic::StopMusic(); // as if the piece had come to its end
     pressOk();
     EXPECT_TRUE(musicPlaying());
-    EXPECT_EQ(loadedPiece(), 1);
+    EXPECT_EQ(LoadedPiece(), 1);
 }
 
 TEST_F(Music, TheSliderSetsTheVolumeAtOnceAndShowsTheBareNumber) {

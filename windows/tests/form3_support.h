@@ -8,6 +8,7 @@
 #include "MainWindowLink.h"
 #include "audio/modDXMusic.h"
 #include "audio/modDXMusicState.h"
+#include "audio/tests/MusicPieces.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QByteArray>
@@ -59,54 +60,8 @@ class FakeMain : public zobrak::MainWindowLink {
     }
 };
 
-// A standard MIDI file of one long note (about a minute), its pitch telling the pieces apart.
-inline QByteArray midiPiece(int piece) {
-    auto be32 = [](QByteArray& b, uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8)
-            b.append(char((v >> s) & 0xff));
-    };
-    auto vlq = [](QByteArray& b, uint32_t v) {
-        QByteArray tmp;
-        tmp.prepend(char(v & 0x7f));
-        while (v >>= 7)
-            tmp.prepend(char(0x80 | (v & 0x7f)));
-        b.append(tmp);
-    };
-    QByteArray track;
-    vlq(track, 0);
-    track.append("\xff\x51\x03\x07\xa1\x20", 6); // 120 beats a minute
-    vlq(track, 0);
-    track.append(char(0xc0)).append(char(piece)); // an instrument of its own
-    vlq(track, 0);
-    track.append(char(0x90)).append(char(60 + piece)).append(char(100));
-    vlq(track, 96 * 120); // 120 beats
-    track.append(char(0x80)).append(char(60 + piece)).append(char(0));
-    vlq(track, 0);
-    track.append("\xff\x2f\x00", 3);
-
-    QByteArray smf("MThd", 4);
-    be32(smf, 6);
-    smf.append("\x00\x00\x00\x01\x00\x60", 6); // format 0, one track, 96 ticks a beat
-    smf.append("MTrk", 4);
-    be32(smf, uint32_t(track.size()));
-    smf.append(track);
-    return smf;
-}
-
-// Which of the six pieces the music module holds loaded (-1: none, or another).
-inline int loadedPiece() {
-    if (!modDXMusic::Segment)
-        return -1;
-    const auto& bytes = modDXMusic::Segment->Bytes();
-    for (int k = 0; k < 6; ++k) {
-        const QByteArray want = midiPiece(k);
-        if (bytes.size() == size_t(want.size()) &&
-            std::equal(bytes.begin(), bytes.end(), want.begin(),
-                       [](uint8_t a, char b) { return a == uint8_t(b); }))
-            return k;
-    }
-    return -1;
-}
+using musictest::LoadedPiece;
+using musictest::MidiPiece;
 
 inline bool musicPlaying() {
     return modDXMusic::MusicReady && modDXMusic::Perf && modDXMusic::Segment &&
@@ -129,7 +84,7 @@ struct MusicSnapshot {
         s.state = modDXMusic::SegmentState.get();
         s.playing = musicPlaying();
         s.masterVolume = modDXMusic::Perf ? modDXMusic::Perf->GetMasterVolume() : 0;
-        s.piece = loadedPiece();
+        s.piece = LoadedPiece();
         return s;
     }
     bool operator==(const MusicSnapshot&) const = default;
@@ -162,7 +117,7 @@ class Form3Test : public ::testing::Test {
         for (int k = 0; k < 6; ++k) {
             QFile f(musicDir_->filePath(QStringLiteral("Music%1.mid").arg(k)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(midiPiece(k));
+            f.write(MidiPiece(k));
         }
     }
     static void TearDownTestSuite() {
@@ -217,7 +172,7 @@ class Form3Test : public ::testing::Test {
         modDXMusic::SetMusicVolume(modDXMusic::Volume);
         modDXMusic::PlayMusic();
         ASSERT_TRUE(musicPlaying()) << "the music engine did not start (SoundFont?)";
-        ASSERT_EQ(loadedPiece(), 1);
+        ASSERT_EQ(LoadedPiece(), 1);
     }
 
     // The state that start-up leaves when it finds no music.
