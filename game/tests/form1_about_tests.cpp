@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -260,8 +261,11 @@ TEST_F(Form1WindowButtons, AboutIsModalCentredOnTheMainWindowAndClosingReturns) 
             WaitActive(about);
             seen.modal = about.isModal();
             seen.ownedByMain = about.parentWidget() == &f;
+            // Asked of the blocking itself: which window is active after the show depends on
+            // how fast the X server's focus events come on a busy machine.
             seen.mainTakesNoInput =
-                QApplication::activeModalWidget() == &about && QApplication::activeWindow() != &f;
+                QApplication::activeModalWidget() == &about &&
+                QGuiApplicationPrivate::instance()->isWindowBlocked(f.windowHandle());
             seen.buttonLit = f.tombol[3]->pixmap().cacheKey() == f.tombol2[3].cacheKey();
             seen.aboutCentre = FrameCentre(about);
             seen.mainCentre = FrameCentre(f);
