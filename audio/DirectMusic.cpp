@@ -95,17 +95,26 @@ bool DirectMusicPerformance::SetMasterVolume(int32_t mB) {
     return true;
 }
 
+namespace {
+// Whether `state` is one that a call naming `segment` and `segmentState` means (either may be
+// none, which then matches any).
+bool Selects(const DirectMusicSegmentState& state,
+             const std::shared_ptr<DirectMusicSegment>& segment,
+             const std::shared_ptr<DirectMusicSegmentState>& segmentState) {
+    return (!segmentState || &state == segmentState.get()) &&
+           (!segment || state.Segment() == segment);
+}
+} // namespace
+
 bool DirectMusicPerformance::IsPlaying(
     const std::shared_ptr<DirectMusicSegment>& segment,
     const std::shared_ptr<DirectMusicSegmentState>& segmentState) const {
     if (!initialised_)
         return false;
+    if (!segment && !segmentState)
+        return false;
     for (const auto& state : started_) {
-        if (segmentState && state != segmentState)
-            continue;
-        if (segment && state->Segment() != segment)
-            continue;
-        if (!segment && !segmentState)
+        if (!Selects(*state, segment, segmentState))
             continue;
         if (Mixer::global().trackPlaying(*state->Track()))
             return true;
@@ -136,9 +145,7 @@ bool DirectMusicPerformance::Stop(const std::shared_ptr<DirectMusicSegment>& seg
     if (!initialised_)
         return false;
     for (const auto& state : started_) {
-        if (segmentState && state != segmentState)
-            continue;
-        if (segment && state->Segment() != segment)
+        if (!Selects(*state, segment, segmentState))
             continue;
         Mixer::global().stopTrack(state->Track());
     }

@@ -241,13 +241,17 @@ void Form3::Combo1_Click() {
     const int index = Combo1->currentIndex();
     if (index == link_.PilihMusik())
         return;
+    StartAfreshWithPiece(index);
+    modDXMusic::SetMusicVolume(modDXMusic::Volume);
+    modDXMusic::PlayMusic();
+}
+
+void Form3::StartAfreshWithPiece(int index) {
     modDXMusic::InitMusic();
     if (index >= 0 && index <= 5) {
         modDXMusic::LoadMusic(static_cast<uint8_t>(index));
         link_.setPilihMusik(static_cast<int16_t>(index));
     }
-    modDXMusic::SetMusicVolume(modDXMusic::Volume);
-    modDXMusic::PlayMusic();
 }
 
 void Form3::Command1_Click() {
@@ -294,11 +298,7 @@ void Form3::Command2_Click() {
     if (modDXMusic::MusicOn) {
         const int index = Combo1->currentIndex();
         if (index != link_.PilihMusik()) {
-            modDXMusic::InitMusic();
-            if (index >= 0 && index <= 5) {
-                modDXMusic::LoadMusic(static_cast<uint8_t>(index));
-                link_.setPilihMusik(static_cast<int16_t>(index));
-            }
+            StartAfreshWithPiece(index);
         }
         modDXMusic::SetMusicVolume(modDXMusic::Volume);
         modDXMusic::PlayMusic();

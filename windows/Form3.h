@@ -63,6 +63,8 @@ class Form3 : public QDialog {
 
     void comboTextEdited(const QString& text);
     void unload();
+    // Starts the music engine afresh with piece `index`, which becomes the piece in use.
+    void StartAfreshWithPiece(int index);
 
     MainWindowLink& link_;
     QPixmap background_;
