@@ -9,11 +9,11 @@
 namespace modDXMusic {
 
 // Settings shared with the windows.
-inline std::string MusicFolder;              // ends with "/" ; the game's folder + "Musik/"
+inline std::string MusicFolder;               // ends with "/" ; the game's folder + "Musik/"
 inline std::array<std::string, 6> MusicFiles; // "Music0.mid" .. "Music5.mid", set at start-up
 inline bool MusicOn = false;
-inline int16_t SoundOn = 0;                  // -1 on, 0 off
-inline int16_t Volume = 0;                   // 0..100
+inline int16_t SoundOn = 0; // -1 on, 0 off
+inline int16_t Volume = 0;  // 0..100
 
 void InitMusic();
 void LoadMusic(uint8_t Index);

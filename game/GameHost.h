@@ -10,11 +10,11 @@ namespace zobrak {
 enum class MsgIcon { None, Critical };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
-enum class GameTimer { Timer1, Timer2 };     // Timer1: the clock (1 s), Timer2: the taunts (5 s)
+enum class GameTimer { Timer1, Timer2 };      // Timer1: the clock (1 s), Timer2: the taunts (5 s)
 enum class GameLabel { timelbl, commentlbl }; // the clock text and the message line
 
 class GameHost {
-public:
+  public:
     virtual ~GameHost() = default;
 
     // Image1(n) takes the picture of PIC(code); n is 1..100, code 0..5.

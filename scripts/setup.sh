@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-private-dev libgl-dev libxkbcommon-dev
   libsdl2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Set-up, then build twice (plain and with AddressSanitizer + UndefinedBehaviorSanitizer),
-# run every test in both, then the rules fuzzer for a bounded number of runs.
+# Set-up, a format check, then two builds (plain and with AddressSanitizer +
+# UndefinedBehaviorSanitizer), every test in both, then the rules fuzzer for a bounded number
+# of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+# One format for every C++ source, checked before anything is built so that a slip fails fast.
+echo "== format =="
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+else
+  mapfile -t sources < <(find . -path './build*' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print)
+fi
+clang-format --dry-run -Werror "${sources[@]}"
 
 jobs=$(nproc)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0"

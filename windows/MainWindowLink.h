@@ -6,7 +6,7 @@
 namespace zobrak {
 
 class MainWindowLink {
-public:
+  public:
     virtual ~MainWindowLink() = default;
     // The Hotstuff option: -1 on, 0 off.
     virtual int16_t Hot() const = 0;

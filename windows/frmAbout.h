@@ -60,7 +60,6 @@ class frmAbout : public QDialog {
     void setVisible(bool visible) override;
 
   private:
-
   private:
     void Form_Load();
     void placeCast();
