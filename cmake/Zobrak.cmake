@@ -9,6 +9,7 @@ function(zobrak_add_test target)
              COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${target}>)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"
+      LABELS GUI
       TIMEOUT 900)
   else()
     include(GoogleTest)

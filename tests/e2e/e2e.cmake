@@ -19,4 +19,5 @@ add_test(NAME e2e_playthrough
                  $<TARGET_FILE:zobrak> $<TARGET_FILE:e2e_close_window>)
 set_tests_properties(e2e_playthrough PROPERTIES
   ENVIRONMENT "ZOBRAK_E2E_SHOTS=${CMAKE_BINARY_DIR}/tests/e2e/shots"
+  LABELS GUI
   TIMEOUT 900)
