@@ -204,7 +204,8 @@ TEST_F(SysInfo, TheButtonStartsItAgainOnEveryPressAndTheCreditsScrollUnderTheMes
     int topWhileUp = 0;
     const int topBefore = about_->castTop();
     dialogs.answerMessage(platform::Button::Ok, [&](const platform::DialogCall&) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return about_->castTop() != topBefore; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return about_->castTop() != topBefore; }, 10000))
+            << "the credits did not move while the message was up";
         topWhileUp = about_->castTop();
     });
     QTest::mouseClick(button, Qt::LeftButton);

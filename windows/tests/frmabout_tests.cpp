@@ -25,11 +25,14 @@ void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A window shown the way a test can look at it (not modal); deleted at the end.
+// A window shown the way a test can look at it (not modal); deleted at the end. Its credits
+// timer is stopped before the event loop can run, so the window holds still while a test
+// looks at it however slow the machine.
 class AboutWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         about_ = new frmAbout();
+        about_->findChild<QTimer*>("Timer1")->stop();
         about_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about_));
     }
@@ -70,16 +73,11 @@ TEST_F(AboutWindow, StandsAsDesigned) {
         QRect geometry; // in pixels, in the item's container
         QSize picture;  // the picture it holds, if any
     };
-    // The credits may have risen a tick already on a slow machine: their place follows castTop.
     const Item items[] = {
-        {"picIcon", {16, 16, 321, 318}, {317, 314}},
-        {"Picture1", {359, 16, 92, 138}, {88, 134}},
-        {"Picture2", {0, 0, 100, 100}, {100, 100}},
-        {"piccast", {352, 168, 105, 113}, {}},
-        {"piccastClient", {2, 2, 101, 109}, {}},
-        {"cast", {0, castPixelTop(about_->castTop()), 100, 524}, {100, 524}},
-        {"cmdOK", {363, 287, 84, 23}, {}},
-        {"cmdSysInfo", {364, 317, 83, 23}, {}},
+        {"picIcon", {16, 16, 321, 318}, {317, 314}}, {"Picture1", {359, 16, 92, 138}, {88, 134}},
+        {"Picture2", {0, 0, 100, 100}, {100, 100}},  {"piccast", {352, 168, 105, 113}, {}},
+        {"piccastClient", {2, 2, 101, 109}, {}},     {"cast", {0, 104, 100, 524}, {100, 524}},
+        {"cmdOK", {363, 287, 84, 23}, {}},           {"cmdSysInfo", {364, 317, 83, 23}, {}},
     };
     for (const Item& item : items) {
         QWidget* w = child<QWidget>(item.name);
@@ -186,14 +184,38 @@ TEST_F(AboutWindow, CreditsRiseTwoPixelsATickAndStartAgainBelowTheBox) {
     EXPECT_EQ(castPixelTop(frmAbout::CastRestartTop), 105);
 }
 
-TEST_F(AboutWindow, TheTimerScrollsTheCreditsOnItsOwn) {
-    auto* timer = about_->findChild<QTimer*>("Timer1");
+// A window of its own, timer left running: the credits rise with no help from the test.
+TEST(AboutTimer, ScrollsTheCreditsOnItsOwn) {
+    frmAbout about;
+    auto* timer = about.findChild<QTimer*>("Timer1");
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 50);
-    const int start = about_->castTop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return about_->castTop() <= start - 60; }, 5000));
+    EXPECT_EQ(about.castTop(), frmAbout::CastDesignTop);
+    about.show();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return about.castTop() <= frmAbout::CastDesignTop - 60; }, 10000))
+        << "the credits did not rise two ticks within 10 s";
 }
+
+// Where the credits of every about window stood when it was shown: read in its show event,
+// which comes before its modal loop can run the credits timer.
+class CastTopAtShow : public QObject {
+  public:
+    CastTopAtShow() { qApp->installEventFilter(this); }
+    ~CastTopAtShow() override { qApp->removeEventFilter(this); }
+    std::vector<int> tops;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* about = qobject_cast<frmAbout*>(watched)) {
+                tops.push_back(about->castTop());
+            }
+        }
+        return false;
+    }
+};
 
 // Runs `whileShown` once the modal about window is up, then returns when ShowAbout has.
 void showModal(QWidget* owner, const std::function<void(frmAbout*)>& whileShown) {
@@ -244,9 +266,9 @@ TEST_F(ModalAbout, ShowsModalCentredOnItsOwnerAndIsDeletedWhenClosed) {
 }
 
 TEST_F(ModalAbout, EverySecondShowingStartsTheCreditsFromTheirDesign) {
+    CastTopAtShow atShow;
     for (int showing = 1; showing <= 2; ++showing) {
         showModal(&owner_, [&](frmAbout* about) {
-            EXPECT_EQ(about->castTop(), frmAbout::CastDesignTop) << "showing " << showing;
             for (int i = 0; i < 100; ++i) {
                 about->Timer1_Timer();
             }
@@ -254,6 +276,8 @@ TEST_F(ModalAbout, EverySecondShowingStartsTheCreditsFromTheirDesign) {
             about->close();
         });
     }
+    EXPECT_EQ(atShow.tops, (std::vector<int>{frmAbout::CastDesignTop, frmAbout::CastDesignTop}))
+        << "where the credits stood as each showing began";
 }
 
 // Keys as the window system delivers them to the window with the focus.
