@@ -1,6 +1,7 @@
 // The top-ten window as a player meets it: real windows in a private X server, clicks and keys
 // delivered through the window system's path.
 
+#include "EventProbe.h"
 #include "Form2.h"
 #include "modHiScores.h"
 
@@ -53,9 +54,14 @@ class Form2Test : public ::testing::Test {
     }
     void TearDown() override { modHiScores::TopTen = {}; }
 
+    enum class Then { Closes, StaysUp };
+
     // Runs `whileShown` once the window is up inside its modal showing; returns whether exec()
-    // ended on its own. A window still up afterwards is closed so that no test hangs.
-    bool showModal(const std::function<void(Form2*)>& whileShown) {
+    // ended. A window that should close gets a generous deadline to do so (an access key
+    // clicks its button after a short animation); one that should stay up is looked at once
+    // every event the input queued has been handled and no button is in the middle of an
+    // animated click. A window still up afterwards is closed so that no test hangs.
+    bool showModal(const std::function<void(Form2*)>& whileShown, Then then = Then::Closes) {
         auto* form = new Form2(&owner);
         QPointer<Form2> guard(form);
         bool ranInside = false;
@@ -64,7 +70,13 @@ class Form2Test : public ::testing::Test {
             ranInside = true;
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
             whileShown(form);
-            QTest::qWait(300); // longer than the animated click of an access key
+            if (then == Then::Closes) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000))
+                    << "the window did not close within 10 s";
+            } else {
+                testprobe::HandleQueuedEvents();
+                EXPECT_FALSE(guard && guard->Command1->isDown()) << "Out is being clicked";
+            }
             if (guard && guard->isVisible()) {
                 stillUpAfter = true;
                 guard->done(QDialog::Rejected);
@@ -237,33 +249,47 @@ TEST_F(Form2Test, OnlyOutClosesIt) {
         const char* what;
         bool closes;
         std::function<void(Form2*)> act;
+        QEvent::Type reaches; // the event that shows the input got to the window
     };
     const std::vector<Attempt> attempts = {
         {"click on Out", true,
          [](Form2* f) {
              QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
                                f->Command1->geometry().center());
-         }},
+         },
+         QEvent::MouseButtonRelease},
         {"Alt+O", true,
-         [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_O, Qt::AltModifier); }},
-        {"Space on Out", true, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Space); }},
-        {"Enter on Out", true,
-         [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Return); }},
-        {"Esc", false, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Escape); }},
-        {"O without Alt", false, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_O); }},
+         [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_O, Qt::AltModifier); },
+         QEvent::ShortcutOverride},
+        {"Space on Out", true, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Space); },
+         QEvent::KeyPress},
+        {"Enter on Out", true, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Return); },
+         QEvent::KeyPress},
+        {"Esc", false, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Escape); },
+         QEvent::KeyPress},
+        {"O without Alt", false, [](Form2* f) { QTest::keyClick(f->windowHandle(), Qt::Key_O); },
+         QEvent::KeyPress},
         {"click on the background", false,
-         [](Form2* f) {
-             QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
-         }},
+         [](Form2* f) { QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20)); },
+         QEvent::MouseButtonRelease},
         {"click on a row", false,
          [](Form2* f) {
              QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
                                f->lblName[0]->geometry().center());
-         }},
+         },
+         QEvent::MouseButtonRelease},
     };
     for (const Attempt& attempt : attempts) {
         SCOPED_TRACE(attempt.what);
-        const bool closed = showModal(attempt.act);
+        bool reached = false;
+        const bool closed = showModal(
+            [&](Form2* f) {
+                testprobe::EventsReaching probe(f);
+                attempt.act(f);
+                reached = probe.seen(attempt.reaches);
+            },
+            attempt.closes ? Then::Closes : Then::StaysUp);
+        EXPECT_TRUE(reached) << "the input never reached the window";
         EXPECT_EQ(closed, attempt.closes);
     }
 }

@@ -2,6 +2,7 @@
 // delivered through the window system's path, so that they reach the control under the cursor
 // or the one with the focus, not the widget a test happens to name.
 
+#include "EventProbe.h"
 #include "Form4.h"
 
 #include <QApplication>
@@ -26,9 +27,13 @@ class Form4Test : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     }
 
+    enum class Then { Closes, StaysUp };
+
     // Runs `whileShown` once the window is on screen inside its modal showing; returns whether
-    // exec() ended on its own. A window still up afterwards is closed so that no test hangs.
-    bool showModal(Form4* form, const std::function<void(Form4*)>& whileShown) {
+    // exec() ended. A window that should close gets a generous deadline to do so; one that
+    // should stay up is looked at once every event that the input queued has been handled. A
+    // window still up afterwards is closed so that no test hangs.
+    bool showModal(Form4* form, Then then, const std::function<void(Form4*)>& whileShown) {
         QPointer<Form4> guard(form);
         bool ranInside = false;
         bool stillUpAfter = false;
@@ -36,7 +41,12 @@ class Form4Test : public ::testing::Test {
             ranInside = true;
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
             whileShown(form);
-            QTest::qWait(50);
+            if (then == Then::Closes) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000))
+                    << "the window did not close within 10 s";
+            } else {
+                testprobe::HandleQueuedEvents();
+            }
             if (guard && guard->isVisible()) {
                 stillUpAfter = true;
                 guard->done(QDialog::Rejected);
@@ -100,7 +110,7 @@ TEST_F(Form4Test, FreshWindowHasItsDesign) {
     EXPECT_EQ(form->Picture1->pixmap().toImage().convertToFormat(QImage::Format_RGB32), hot);
 
     bool onScreenAsDesigned = false;
-    EXPECT_TRUE(showModal(form, [&](Form4* f) {
+    EXPECT_TRUE(showModal(form, Then::Closes, [&](Form4* f) {
         // Modal over its owner and tied to it, which also keeps it out of the task bar.
         EXPECT_EQ(QApplication::activeModalWidget(), f);
         ASSERT_NE(f->windowHandle(), nullptr);
@@ -122,43 +132,56 @@ TEST_F(Form4Test, OnlyALeftClickOnTheBackgroundClosesIt) {
     struct Attempt {
         const char* what;
         std::function<void(Form4*)> act;
+        QEvent::Type reaches; // the event that shows the input got to the window
     };
     const QPoint onLabel(190, 140);
     const std::vector<Attempt> attempts = {
         {"click on the time label",
-         [&](Form4* f) { QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, onLabel); }},
+         [&](Form4* f) { QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, onLabel); },
+         QEvent::MouseButtonRelease},
         {"double click on the time label",
-         [&](Form4* f) { QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, onLabel); }},
+         [&](Form4* f) { QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, {}, onLabel); },
+         QEvent::MouseButtonDblClick},
         {"press on the label, release on the background",
          [&](Form4* f) {
              QTest::mousePress(f->windowHandle(), Qt::LeftButton, {}, onLabel);
              QTest::mouseRelease(f->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
-         }},
+         },
+         QEvent::MouseButtonRelease},
         {"right click on the background",
          [](Form4* f) {
              QTest::mouseClick(f->windowHandle(), Qt::RightButton, {}, QPoint(20, 20));
-         }},
-        {"Enter", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Enter); }},
-        {"Return", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Return); }},
-        {"Esc", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Escape); }},
-        {"Space", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Space); }},
+         },
+         QEvent::MouseButtonRelease},
+        {"Enter", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Enter); },
+         QEvent::KeyPress},
+        {"Return", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Return); },
+         QEvent::KeyPress},
+        {"Esc", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Escape); },
+         QEvent::KeyPress},
+        {"Space", [](Form4* f) { QTest::keyClick(f->windowHandle(), Qt::Key_Space); },
+         QEvent::KeyPress},
     };
     for (const Attempt& attempt : attempts) {
         SCOPED_TRACE(attempt.what);
         auto* form = new Form4(&owner);
         form->waktulbl->setText(QStringLiteral("00:00:07"));
-        const bool closed = showModal(form, [&](Form4* f) {
+        bool reached = false;
+        const bool closed = showModal(form, Then::StaysUp, [&](Form4* f) {
+            testprobe::EventsReaching probe(f);
             attempt.act(f);
-            QTest::qWait(20);
+            reached = probe.seen(attempt.reaches);
+            testprobe::HandleQueuedEvents();
             EXPECT_EQ(f->waktulbl->text(), QStringLiteral("00:00:07"));
         });
+        EXPECT_TRUE(reached) << "the input never reached the window";
         EXPECT_FALSE(closed) << "the window closed";
     }
 
     // The one way out, also in the pixel strip that the picture leaves free.
     for (const QPoint where : {QPoint(5, 5), QPoint(377, 298), QPoint(300, 140)}) {
         auto* form = new Form4(&owner);
-        const bool closed = showModal(form, [&](Form4* f) {
+        const bool closed = showModal(form, Then::Closes, [&](Form4* f) {
             QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, where);
         });
         EXPECT_TRUE(closed) << "click at " << where.x() << "," << where.y();
@@ -172,7 +195,7 @@ TEST_F(Form4Test, HotPictureLastsForOneShowingOnly) {
     auto* first = new Form4(&owner);
     first->setPicture(first->Picture1->pixmap());
     first->waktulbl->setText(QStringLiteral("01:02:05"));
-    EXPECT_TRUE(showModal(first, [&](Form4* f) {
+    EXPECT_TRUE(showModal(first, Then::Closes, [&](Form4* f) {
         EXPECT_TRUE(showsPicture(f, hot));
         EXPECT_FALSE(showsPicture(f, win));
         EXPECT_EQ(f->waktulbl->text(), QStringLiteral("01:02:05"));
@@ -182,7 +205,7 @@ TEST_F(Form4Test, HotPictureLastsForOneShowingOnly) {
     // The next showing starts from the design: normal picture, design caption.
     auto* second = new Form4(&owner);
     EXPECT_EQ(second->waktulbl->text(), QStringLiteral("00:00:00"));
-    EXPECT_TRUE(showModal(second, [&](Form4* f) {
+    EXPECT_TRUE(showModal(second, Then::Closes, [&](Form4* f) {
         EXPECT_TRUE(showsPicture(f, win));
         QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, QPoint(10, 280));
     }));
