@@ -345,13 +345,17 @@ void Game::Timer1_Timer() {
 void Game::Timer2_Timer() {
     if (GameOver)
         return;
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    tauntRandom_.seed(static_cast<std::mt19937::result_type>(static_cast<uint64_t>(now) ^
-                                                             (static_cast<uint64_t>(now) >> 32)));
+    const uint64_t seed = tauntSeeds_();
+    tauntRandom_.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
     // r = draw / 2^32 lies in [0, 1), so n = floor(9 r) + 1 lies in 1..9.
     const double r = static_cast<double>(tauntRandom_()) / 4294967296.0;
     const int n = static_cast<int>(9.0 * r) + 1;
     host_.SetCaption(GameLabel::commentlbl, Taunts[n]);
+}
+
+uint64_t Game::ClockSeed() {
+    return static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
 std::string Game::ClockText(int32_t hours, int32_t minutes, int32_t seconds) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -51,6 +52,12 @@ class Game {
     void Timer1_Timer();
     void Timer2_Timer();
 
+    // Where each taunt tick takes the seed of its draw from; the game reads the clock. A test
+    // hands in seeds of its own so that the taunts it sees can be repeated.
+    using SeedSource = std::function<uint64_t()>;
+    void SetTauntSeeds(SeedSource seeds) { tauntSeeds_ = std::move(seeds); }
+    static uint64_t ClockSeed();
+
     // "hh:mm:ss" with at least two digits per part; the hours are not capped.
     static std::string ClockText(int32_t hours, int32_t minutes, int32_t seconds);
 
@@ -63,6 +70,7 @@ class Game {
 
     GameHost& host_;
     std::mt19937 tauntRandom_;
+    SeedSource tauntSeeds_ = &Game::ClockSeed;
 };
 
 } // namespace zobrak

@@ -2,7 +2,11 @@
 
 #include "rules_recorder.h"
 
+#include <cstdlib>
 #include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace zobrak::test {
 namespace {
@@ -71,19 +75,51 @@ TEST_F(RulesTest, TauntTexts) {
     EXPECT_NE(game.Taunts[6].substr(12), game.Taunts[7].substr(10)) << "two different addresses";
 }
 
+// The seeds of the taunt draws: ZOBRAK_TEST_SEED repeats a run, otherwise every run takes a
+// fresh first seed. The seed is part of every failure message.
+uint64_t FirstSeed() {
+    if (const char* fixed = std::getenv("ZOBRAK_TEST_SEED")) {
+        return std::strtoull(fixed, nullptr, 10);
+    }
+    std::random_device device;
+    return (uint64_t(device()) << 32) | device();
+}
+
+// The taunts of `ticks` taunt ticks, each drawn after a seed of its own from first on.
+std::vector<std::string> TauntsShown(Recorder& host, Game& game, uint64_t first, int ticks) {
+    game.SetTauntSeeds([next = first]() mutable { return next++; });
+    std::vector<std::string> shown;
+    for (int i = 0; i < ticks; ++i) {
+        game.Timer2_Timer();
+        shown.push_back(host.captions[1]);
+    }
+    return shown;
+}
+
 TEST_F(RulesTest, TauntTicksShowEveryTauntButTheWinLine) {
+    const uint64_t seed = FirstSeed();
+    SCOPED_TRACE("ZOBRAK_TEST_SEED=" + std::to_string(seed));
     game.Level = 1;
     game.StartLevel();
     std::map<std::string, int> shown;
-    for (int i = 0; i < 3000; ++i) {
-        game.Timer2_Timer();
-        ++shown[host.captions[1]];
+    for (const std::string& taunt : TauntsShown(host, game, seed, 3000)) {
+        ++shown[taunt];
     }
     for (int n = 1; n <= 9; ++n)
         EXPECT_GT(shown[game.Taunts[n]], 0) << "taunt " << n;
     EXPECT_EQ(shown.count(game.Taunts[10]), 0u);
     EXPECT_EQ(shown.size(), 9u);
     EXPECT_EQ(host.captions[0], "") << "a taunt tick leaves the clock alone";
+
+    // The seed alone decides the taunt: the same seeds again show the same taunts.
+    Recorder otherHost;
+    Game other{otherHost};
+    otherHost.game = &other;
+    other.SetTaunts();
+    other.SetLevels();
+    other.Level = 1;
+    other.StartLevel();
+    EXPECT_EQ(TauntsShown(otherHost, other, seed, 200), TauntsShown(host, game, seed, 200));
 }
 
 TEST_F(RulesTest, TauntTicksDoNothingWhileNoGameRuns) {
