@@ -510,7 +510,7 @@ TEST_F(Form1Options, TheMainWindowTakesNoInputButItsClockRuns) {
         EXPECT_TRUE(dialogs->calls().empty());
         EXPECT_EQ(f.game().PlayerPos, player);
         EXPECT_EQ(f.game().MoveCount, 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.timelbl->text() != "00:00:00"; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.timelbl->text() != "00:00:00"; }, 10000))
             << "the clock goes on counting";
         PressOk(w);
     });

@@ -1,6 +1,7 @@
 #include "form1_support.h"
 
 #include "audio/modDXMusicState.h"
+#include "platform/tests/EventProbe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,6 +89,11 @@ void MouseDoubleClick(QWidget* window, QPoint local) {
     Mouse(window, local, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, t + 60);
 }
 
+void PointerOntoBackground(QWidget* window) {
+    static int next = 0;
+    MouseMoveTo(window, QPoint(200 + next++ % 50, 30));
+}
+
 QPoint CentreOf(const QWidget* child) {
     return child->mapTo(child->window(), child->rect().center());
 }
@@ -115,7 +121,7 @@ void Form1Test::TearDown() {
         form->close();
         form.reset();
     }
-    Settle(0);
+    Settle();
     if (dialogs) {
         EXPECT_EQ(dialogs->unusedAnswers(), 0u) << "a scripted answer was never asked for";
     }
@@ -129,19 +135,13 @@ RecordingForm1& Form1Test::Open() {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     (void)QTest::qWaitForWindowActive(form.get(), 2000);
-    // The window system drops a move to where the pointer already is: start every test with
-    // the pointer on the background.
-    MouseMoveTo(form.get(), QPoint(200 + std::rand() % 50, 30));
+    PointerOntoBackground(form.get());
     Settle();
     return *form;
 }
 
-void Form1Test::Settle(int ms) {
-    QCoreApplication::processEvents();
-    if (ms > 0) {
-        QTest::qWait(ms);
-    }
-    QCoreApplication::processEvents();
+void Form1Test::Settle() {
+    testprobe::HandleQueuedEvents();
 }
 
 void Form1Test::WriteFile(const QString& relativePath, const QByteArray& bytes) {

@@ -53,6 +53,10 @@ void MouseRelease(QWidget* window, QPoint local);
 void MouseClick(QWidget* window, QPoint local);
 void MouseDoubleClick(QWidget* window, QPoint local);
 
+// Puts the pointer on a freshly shown window's background, at a point other than the last
+// call's: the window system drops a move to where the pointer already is.
+void PointerOntoBackground(QWidget* window);
+
 // The middle of a child widget, in the window's coordinates.
 QPoint CentreOf(const QWidget* child);
 
@@ -66,8 +70,10 @@ class Form1Test : public ::testing::Test {
     void TearDown() override;
     // Builds and shows the window (after the test has filled the program folder).
     RecordingForm1& Open();
-    // Waits until queued window events have been handled.
-    void Settle(int ms = 30);
+    // Handles the window events already queued (and those they queue), without waiting for
+    // anything new: input through the window system is delivered at once, so what it changes
+    // is in place afterwards however slow the machine.
+    void Settle();
     void WriteFile(const QString& relativePath, const QByteArray& bytes);
     QString FolderPath(const QString& relative = QString()) const;
     // Chooses `path` through "Other..." in the map list.

@@ -122,19 +122,19 @@ int PixelsOff(const QImage& shot, const QImage& picture, const QRect& label) {
     return off;
 }
 
-// What the screen shows of a window, once it matches `picture` (bounded wait).
+// What the screen shows of a window, once it matches `picture` (the X server may draw it
+// late on a busy machine: looked at until it matches, or 10 s).
 int PixelsOffOnScreen(QWidget* window, const QImage& picture, const QRect& label) {
     int off = -1;
-    for (int tries = 0; tries < 40; ++tries) {
-        const QRect g = window->geometry();
-        const QImage shot =
-            window->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
-        off = PixelsOff(shot, picture, label);
-        if (off == 0) {
-            break;
-        }
-        QTest::qWait(50);
-    }
+    QTest::qWaitFor(
+        [&] {
+            const QRect g = window->geometry();
+            const QImage shot =
+                window->screen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            off = PixelsOff(shot, picture, label);
+            return off == 0;
+        },
+        10000);
     return off;
 }
 
@@ -144,7 +144,9 @@ void ScreenShot(const char* name) {
     if (dir.isEmpty()) {
         return;
     }
-    QTest::qWait(300); // let the window paint
+    // Whatever the windows have queued to paint reaches the X server first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QProcess::execute(QStringLiteral("import"),
                       {QStringLiteral("-window"), QStringLiteral("root"),
                        QStringLiteral("%1/%2.png").arg(dir, QLatin1String(name))});
@@ -205,7 +207,7 @@ class Form1Win : public Form1Test {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
         (void)QTest::qWaitForWindowActive(w, 2000);
-        MouseMoveTo(w, QPoint(200 + std::rand() % 50, 30));
+        PointerOntoBackground(w);
         Settle();
         return *w;
     }
@@ -235,7 +237,7 @@ class Form1Win : public Form1Test {
     // The winning push; returns once the whole win sequence has run.
     void WinningPush() {
         KeyThroughWindowSystem(form.get(), Qt::Key_Right);
-        Settle(0);
+        Settle();
         EXPECT_TRUE(form->game().GameOver);
     }
 

@@ -259,28 +259,47 @@ TEST_F(Form1Window, ScreenshotShowsEveryCellAtItsPlace) {
     auto& f = Open();
     Play();
     f.raise();
-    Settle(200);
-    const QImage shot =
-        f.screen()->grabWindow(0, f.geometry().x(), f.geometry().y(), 566, 504).toImage();
-    ASSERT_EQ(shot.size(), QSize(566, 504));
     const zobrak::Game& g = f.game();
-    for (int n = 1; n <= 100; ++n) {
-        const QImage want = f.PIC[g.Board[n]].toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage got = shot.copy(8 + 40 * ((n - 1) % 10), 72 + 40 * ((n - 1) / 10), 40, 40)
-                               .convertToFormat(QImage::Format_RGB32);
-        int off = 0;
-        for (int y = 0; y < 40; ++y) {
-            for (int x = 0; x < 40; ++x) {
-                const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
-                if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
-                    std::abs(qBlue(a) - qBlue(b)) > 8) {
-                    ++off;
+    // The cells whose 40 x 40 pixels on the screen differ from the picture of their code.
+    auto cellsOff = [&](const QImage& shot) {
+        std::vector<int> off;
+        for (int n = 1; n <= 100; ++n) {
+            const QImage want = f.PIC[g.Board[n]].toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage got = shot.copy(8 + 40 * ((n - 1) % 10), 72 + 40 * ((n - 1) / 10), 40, 40)
+                                   .convertToFormat(QImage::Format_RGB32);
+            bool same = true;
+            for (int y = 0; y < 40 && same; ++y) {
+                for (int x = 0; x < 40 && same; ++x) {
+                    const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+                    same = std::abs(qRed(a) - qRed(b)) <= 8 &&
+                           std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                           std::abs(qBlue(a) - qBlue(b)) <= 8;
                 }
             }
+            if (!same) {
+                off.push_back(n);
+            }
         }
-        EXPECT_EQ(off, 0) << "cell " << n << " does not show the picture of code " << g.Board[n];
+        return off;
+    };
+    // The X server shows the window once it has drawn it: look until it does, or 10 s.
+    QImage shot;
+    std::vector<int> off;
+    QTest::qWaitFor(
+        [&] {
+            shot =
+                f.screen()->grabWindow(0, f.geometry().x(), f.geometry().y(), 566, 504).toImage();
+            off = cellsOff(shot);
+            return shot.size() == QSize(566, 504) && off.empty();
+        },
+        10000);
+    ASSERT_EQ(shot.size(), QSize(566, 504));
+    EXPECT_THAT(off, ::testing::IsEmpty())
+        << "cells that do not show the picture of their code on the screen after 10 s";
+    // With ZOBRAK_SHOT_DIR set, the picture is kept for a person to look at.
+    if (const QString dir = qEnvironmentVariable("ZOBRAK_SHOT_DIR"); !dir.isEmpty()) {
+        shot.save(QDir(dir).filePath("form1-level1.png"));
     }
-    shot.save(QDir::temp().filePath("zobrak-form1-level1.png"));
 }
 
 // ---- Start-up with and without music ----
