@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace audiotest;
@@ -40,35 +41,25 @@ class DeviceTest : public ::testing::Test {
         testing_hooks::UseOfflineOutput(true);
         ResetAudio();
     }
+    // Polls `done` until it holds, for at most 10 s: the device's thread runs at its own pace.
     static bool waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return done();
     }
     std::string savedDriver_;
 };
 
-TEST_F(DeviceTest, TheDiskDriverWritesExactlyTheMixedEffect) {
-    const fs::path file = fs::temp_directory_path() / ("zobrak-disk-" + std::to_string(getpid()));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ASSERT_TRUE(zobrak::audio::EnsureOutput());
-    Module1::PlaySound(3);
-    ASSERT_TRUE(waitUntil([] { return !Mixer::global().effectPlaying(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    testing_hooks::CloseOutput();
-
+// The samples in a file of floats (as much of it as has been written so far).
+std::vector<float> ReadFloats(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<float> written((std::istreambuf_iterator<char>(in)), {});
-    std::vector<char> raw;
-    {
-        std::ifstream again(file, std::ios::binary);
-        raw.assign(std::istreambuf_iterator<char>(again), {});
-    }
-    written.assign(reinterpret_cast<const float*>(raw.data()),
-                   reinterpret_cast<const float*>(raw.data() + raw.size() / 4 * 4));
-    fs::remove(file);
+    const std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    return std::vector<float>(reinterpret_cast<const float*>(raw.data()),
+                              reinterpret_cast<const float*>(raw.data() + raw.size() / 4 * 4));
+}
 
+TEST_F(DeviceTest, TheDiskDriverWritesExactlyTheMixedEffect) {
     // The same effect on a mixer of our own, rendered offline.
     QFile wav(":/sounds/3.wav");
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
@@ -77,15 +68,49 @@ TEST_F(DeviceTest, TheDiskDriverWritesExactlyTheMixedEffect) {
     ASSERT_TRUE(zobrak::audio::sndPlaySoundA(image.constData(), image.size(), 7, reference));
     const auto clip = zobrak::audio::DecodeWav(image.constData(), image.size());
     const std::vector<float> expected = reference.render(int(clip->frames()));
-
-    // The device starts the effect at a buffer boundary: everything before it is silence.
-    const auto first =
-        std::find_if(written.begin(), written.end(), [](float s) { return s != 0.0f; });
-    ASSERT_NE(first, written.end()) << "the file holds no sound";
-    std::size_t start = std::size_t(first - written.begin()) / 2 * 2;
     const std::size_t firstExpected =
         std::find_if(expected.begin(), expected.end(), [](float s) { return s != 0.0f; }) -
         expected.begin();
+
+    // Where the effect begins in what the device wrote, once all of it is in the file.
+    auto effectStart = [&](const std::vector<float>& written) -> std::optional<std::size_t> {
+        const auto first =
+            std::find_if(written.begin(), written.end(), [](float s) { return s != 0.0f; });
+        if (first == written.end())
+            return std::nullopt;
+        const std::size_t start = std::size_t(first - written.begin()) / 2 * 2;
+        if (start < firstExpected / 2 * 2)
+            return start; // sound before the effect could begin: looked at below
+        const std::size_t from = start - firstExpected / 2 * 2;
+        if (written.size() < from + expected.size())
+            return std::nullopt;
+        return from + firstExpected / 2 * 2;
+    };
+
+    std::string dirName = (fs::temp_directory_path() / "zobrak-disk-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dirName.data()), nullptr) << dirName;
+    const fs::path file = fs::path(dirName) / "out.raw";
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dirName};
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_TRUE(zobrak::audio::EnsureOutput());
+    Module1::PlaySound(3);
+    ASSERT_TRUE(waitUntil([] { return !Mixer::global().effectPlaying(); }))
+        << "the effect was still playing after 10 s";
+    // The device writes each buffer after the mixer has filled it: wait for the file to hold
+    // the whole effect.
+    EXPECT_TRUE(waitUntil([&] { return effectStart(ReadFloats(file)).has_value(); }))
+        << "the file did not hold the whole effect within 10 s";
+    testing_hooks::CloseOutput();
+    const std::vector<float> written = ReadFloats(file);
+
+    // The device starts the effect at a buffer boundary: everything before it is silence.
+    const auto found = effectStart(written);
+    ASSERT_TRUE(found.has_value()) << "the file holds no sound, or not the whole effect";
+    std::size_t start = *found;
     ASSERT_GE(start, firstExpected / 2 * 2);
     start -= firstExpected / 2 * 2;
     EXPECT_EQ(start % (2 * zobrak::audio::kDeviceBufferFrames), 0u);

@@ -22,10 +22,10 @@ class MusicTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetAudio();
-        folder_ = fs::temp_directory_path() /
-                  ("zobrak-music-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
+        // A folder of this test's own, which no other run can share.
+        std::string name = (fs::temp_directory_path() / "zobrak-music-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
+        folder_ = name;
         modDXMusic::MusicFolder = folder_.string() + "/";
         for (int k = 0; k < 6; ++k)
             modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
@@ -34,7 +34,8 @@ class MusicTest : public ::testing::Test {
     }
     void TearDown() override {
         ResetAudio();
-        fs::remove_all(folder_);
+        if (!folder_.empty())
+            fs::remove_all(folder_);
     }
     static std::vector<float> render(int frames) { return Mixer::global().render(frames); }
     static bool playing() {
