@@ -185,11 +185,14 @@ dialog=$found
 focus "$dialog"
 shot "02-open-file-dialog"
 xdotool type --delay 20 "$map"
-# The first Enter may only close the completer's list; then another one opens the file.
-for attempt in 1 2 3; do
+# The first Enter may only close the completer's list; then another one opens the file. Enter
+# again while the dialog stays up for a while after one, until the usual deadline.
+deadline=$((SECONDS + wait_limit))
+while dialog_up; do
+    ((SECONDS > deadline)) && fail "the open-file dialog is still up after ${wait_limit}s"
     xdotool key Return
     for _ in $(seq 40); do
-        dialog_up || break 2
+        dialog_up || break
         sleep 0.05
     done
 done
@@ -198,7 +201,7 @@ focus "$main"
 
 step="Play"
 click_at "$main" 485 130 # Play
-sleep 0.2
+sleep 0.2 # only so that the picture for a person shows the board; nothing is checked here
 shot "03-playing"
 
 step="the winning push"
