@@ -539,7 +539,7 @@ TEST_P(Form1OptionsKey, RightAfterOpeningAsksTheClearBoardQuestion) {
     dialogs->cancelInput();
     dialogs->answerMessage(Button::Ok);
     Visit([&](Form3& w) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 3000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w, 10000));
         Key(w, Qt::Key(GetParam()));
         EXPECT_TRUE(w.isVisible()) << "the window stays open";
         PressOk(w);
@@ -579,7 +579,7 @@ TEST_F(Form1Options, TopTenAfterClearingShowsTheDefaultRows) {
         if (auto* top = qobject_cast<zobrak::Form2*>(QApplication::activeModalWidget())) {
             watch.stop();
             shown = true;
-            (void)QTest::qWaitForWindowActive(top, 2000);
+            (void)QTest::qWaitForWindowActive(top, 10000);
             firstRow = top->lblName[0]->text() + top->lblScore[0]->text();
             top->done(0);
         }

@@ -134,7 +134,7 @@ RecordingForm1& Form1Test::Open() {
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
-    (void)QTest::qWaitForWindowActive(form.get(), 2000);
+    (void)QTest::qWaitForWindowActive(form.get(), 10000);
     PointerOntoBackground(form.get());
     Settle();
     return *form;

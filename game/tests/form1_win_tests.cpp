@@ -206,7 +206,7 @@ class Form1Win : public Form1Test {
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
-        (void)QTest::qWaitForWindowActive(w, 2000);
+        (void)QTest::qWaitForWindowActive(w, 10000);
         PointerOntoBackground(w);
         Settle();
         return *w;

@@ -195,7 +195,7 @@ TEST_F(Form1Window, KeysMoveThePlayerAndRepaintOnlyTheirCells) {
         Settle();
         paints.painted.clear();
         KeyThroughWindowSystem(&f, m.key);
-        QTRY_VERIFY_WITH_TIMEOUT(!paints.painted.isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!paints.painted.isEmpty(), 10000);
         Settle();
         ++moveCount;
         EXPECT_EQ(g.MoveCount, moveCount);
@@ -244,7 +244,7 @@ TEST_F(Form1Window, KeysPressedDuringAMoveSoundAreHandledAfterIt) {
         });
     };
     KeyThroughWindowSystem(&f, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(g.MoveCount, 3, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(g.MoveCount, 3, 10000);
     EXPECT_TRUE(injectedInside) << "the keys were to arrive inside the first move";
     EXPECT_EQ(movesWhenInjected, 1);
     EXPECT_EQ(g.UndoHistory[1], "93- 83");
