@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +51,19 @@ std::vector<uint8_t> MakeSmf(int notes) {
     be32(smf, uint32_t(track.size()));
     smf.insert(smf.end(), track.begin(), track.end());
     return smf;
+}
+
+TempFolder::TempFolder(const std::string& prefix) {
+    std::string name = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr)
+        throw std::filesystem::filesystem_error("mkdtemp", name,
+                                                std::error_code(errno, std::generic_category()));
+    path_ = name;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -22,6 +22,20 @@ double MaxDiff(const std::vector<float>& a, const std::vector<float>& b);
 double RelativeError(const std::vector<float>& a, const std::vector<float>& b);
 inline constexpr double kSameStart = 0.05;
 
+// A new folder of its own in the temporary folder (its name starts with `prefix`), removed
+// with everything in it when the object goes, also after a failed check.
+class TempFolder {
+  public:
+    explicit TempFolder(const std::string& prefix);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 // Releases the music module's objects, ends every sound and lets the mixer settle.
 void ResetAudio();
 

@@ -87,13 +87,8 @@ TEST_F(DeviceTest, TheDiskDriverWritesExactlyTheMixedEffect) {
         return from + firstExpected / 2 * 2;
     };
 
-    std::string dirName = (fs::temp_directory_path() / "zobrak-disk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dirName.data()), nullptr) << dirName;
-    const fs::path file = fs::path(dirName) / "out.raw";
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{dirName};
+    const TempFolder folder("zobrak-disk-");
+    const fs::path file = folder.path() / "out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ASSERT_TRUE(zobrak::audio::EnsureOutput());

@@ -133,7 +133,8 @@ TEST(StandardMidiFile, EveryTruncationOfAValidFileIsRejected) {
 }
 
 TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
-    const fs::path dir = fs::temp_directory_path() / ("zobrak-loader-" + std::to_string(getpid()));
+    const TempFolder own("zobrak-loader-");
+    const fs::path& dir = own.path();
     fs::create_directories(dir / "folder.mid");
     const Bytes good = MakeSmf(2);
     Bytes truncated = good;
@@ -150,7 +151,6 @@ TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
         EXPECT_FALSE(loader.LoadSegment((dir / bad).string())) << bad;
     EXPECT_TRUE(loader.SetSearchDirectory(dir.string() + "/"));
     EXPECT_EQ(loader.SearchDirectory(), dir.string() + "/");
-    fs::remove_all(dir);
 }
 
 } // namespace

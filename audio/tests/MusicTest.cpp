@@ -22,21 +22,14 @@ class MusicTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetAudio();
-        // A folder of this test's own, which no other run can share.
-        std::string name = (fs::temp_directory_path() / "zobrak-music-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr) << name;
-        folder_ = name;
+        folder_ = folderOwn_.path();
         modDXMusic::MusicFolder = folder_.string() + "/";
         for (int k = 0; k < 6; ++k)
             modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
         WriteFile(folder_ / "Music1.mid", MakeSmf(4)); // 2 s of notes
         WriteFile(folder_ / "Music2.mid", MakeSmf(8));
     }
-    void TearDown() override {
-        ResetAudio();
-        if (!folder_.empty())
-            fs::remove_all(folder_);
-    }
+    void TearDown() override { ResetAudio(); }
     static std::vector<float> render(int frames) { return Mixer::global().render(frames); }
     static bool playing() {
         using namespace modDXMusic;
@@ -55,6 +48,7 @@ class MusicTest : public ::testing::Test {
         modDXMusic::PlayMusic();
         return render(kBlock);
     }
+    TempFolder folderOwn_{"zobrak-music-"};
     fs::path folder_;
 };
 

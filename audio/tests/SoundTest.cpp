@@ -173,8 +173,8 @@ TEST_F(PlaySoundTest, AnImageThatCannotBePlayedIsSilentButStillCutsOff) {
 
 TEST_F(PlaySoundTest, MusicGoesOnUnchangedUnderTheEffects) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("zobrak-fx-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const TempFolder own("zobrak-fx-");
+    const fs::path& folder = own.path();
     WriteFile(folder / "Music0.mid", MakeSmf(4));
     modDXMusic::MusicFolder = folder.string() + "/";
     modDXMusic::MusicFiles[0] = "Music0.mid";
@@ -203,7 +203,6 @@ TEST_F(PlaySoundTest, MusicGoesOnUnchangedUnderTheEffects) {
         mixed[i] -= effects[i];
     EXPECT_LT(RelativeError(mixed, musicAlone), kSameStart);
     ResetAudio();
-    fs::remove_all(folder);
 }
 
 TEST_F(PlaySoundTest, PendingEventsRunOnceInsideTheCall) {

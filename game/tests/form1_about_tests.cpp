@@ -7,6 +7,7 @@
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/frmAbout.h"
+#include "windows/tests/CastAtShow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -74,24 +75,6 @@ void WaitActive(QWidget& w) {
         << w.metaObject()->className() << " did not become active";
     QCoreApplication::processEvents();
 }
-
-// Notes where the credits of every about window stand as it is shown, before its timer can tick.
-class CastAtShow : public QObject {
-  public:
-    CastAtShow() { qApp->installEventFilter(this); }
-    ~CastAtShow() override { qApp->removeEventFilter(this); }
-    std::vector<int> tops;
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show) {
-            if (auto* about = qobject_cast<zobrak::frmAbout*>(o)) {
-                tops.push_back(about->castTop());
-            }
-        }
-        return false;
-    }
-};
 
 // The middle of a window's frame, in screen coordinates.
 QPoint FrameCentre(const QWidget& w) {

@@ -40,6 +40,8 @@ class Form4Test : public ::testing::Test {
         QTimer::singleShot(0, form, [&] {
             ranInside = true;
             EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+            // Keys go to the focus widget only once the window system has made it active.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form, 10000)) << "not active after 10 s";
             whileShown(form);
             if (then == Then::Closes) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000))

@@ -31,6 +31,8 @@ class SysInfo : public ::testing::Test {
         about_ = new frmAbout();
         about_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about_));
+        // Keys go to the focus widget only once the window system has made the window active.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about_, 10000)) << "not active after 10 s";
     }
     void TearDown() override {
         delete about_.data();

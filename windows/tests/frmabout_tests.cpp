@@ -1,6 +1,7 @@
 // The about window as a player sees it: its design, the tiled background and frames, the
 // scrolling credits, the keys that close it and its modal showing over the main window.
 
+#include "CastAtShow.h"
 #include "ScriptedDialogs.h"
 #include "frmAbout.h"
 
@@ -35,6 +36,8 @@ class AboutWindow : public ::testing::Test {
         about_->findChild<QTimer*>("Timer1")->stop();
         about_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about_));
+        // Keys go to the focus widget only once the window system has made the window active.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about_, 10000)) << "not active after 10 s";
     }
     void TearDown() override {
         delete about_.data();
@@ -198,25 +201,6 @@ TEST(AboutTimer, ScrollsTheCreditsOnItsOwn) {
         << "the credits did not rise two ticks within 10 s";
 }
 
-// Where the credits of every about window stood when it was shown: read in its show event,
-// which comes before its modal loop can run the credits timer.
-class CastTopAtShow : public QObject {
-  public:
-    CastTopAtShow() { qApp->installEventFilter(this); }
-    ~CastTopAtShow() override { qApp->removeEventFilter(this); }
-    std::vector<int> tops;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* about = qobject_cast<frmAbout*>(watched)) {
-                tops.push_back(about->castTop());
-            }
-        }
-        return false;
-    }
-};
-
 // Runs `whileShown` once the modal about window is up, then returns when ShowAbout has.
 void showModal(QWidget* owner, const std::function<void(frmAbout*)>& whileShown) {
     bool ran = false;
@@ -224,6 +208,8 @@ void showModal(QWidget* owner, const std::function<void(frmAbout*)>& whileShown)
         auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+        // Keys go to the focus widget only once the window system has made the window active.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about, 10000)) << "not active after 10 s";
         ran = true;
         QPointer<frmAbout> guard(about);
         whileShown(about);
@@ -266,7 +252,7 @@ TEST_F(ModalAbout, ShowsModalCentredOnItsOwnerAndIsDeletedWhenClosed) {
 }
 
 TEST_F(ModalAbout, EverySecondShowingStartsTheCreditsFromTheirDesign) {
-    CastTopAtShow atShow;
+    CastAtShow atShow;
     for (int showing = 1; showing <= 2; ++showing) {
         showModal(&owner_, [&](frmAbout* about) {
             for (int i = 0; i < 100; ++i) {

@@ -20,8 +20,9 @@ namespace {
 class RegistryFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        char dirTemplate[] = "/tmp/zobrak_registry_XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        std::string dirTemplate =
+            (std::filesystem::temp_directory_path() / "zobrak_registry_XXXXXX").string();
+        ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
         dir_ = dirTemplate;
         path_ = dir_ / "registry.ini";
         setenv("ZOBRAK_REGISTRY", path_.c_str(), 1);
