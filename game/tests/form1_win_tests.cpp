@@ -540,6 +540,8 @@ TEST_P(Form1WinTotal, TheWinWindowShowsTheClockAndTheTopTenGetsTheTotal) {
     if (c.h || c.m || c.s) {
         ClockAt(c.h, c.m, c.s);
     } else {
+        // Won before the first tick, however slow the machine: the clock is held from here.
+        f.Timer1->stop();
         ASSERT_EQ(f.game().Seconds, 0) << "a tick came before the push";
     }
     if (c.nickName) {
