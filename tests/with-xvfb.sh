@@ -6,6 +6,7 @@
 set -u
 xvfb=""
 child=""
+runtime=""
 fifo=$(mktemp -u)
 cleanup() {
     if [ -n "$child" ]; then
@@ -17,6 +18,7 @@ cleanup() {
         wait "$xvfb" 2>/dev/null
     fi
     rm -f "$fifo"
+    [ -n "$runtime" ] && rm -rf "$runtime"
 }
 trap cleanup EXIT
 trap 'exit 129' HUP
@@ -33,6 +35,11 @@ if [ -z "${display:-}" ]; then
     exit 1
 fi
 export DISPLAY=":$display"
+# Qt wants a runtime folder; without one it makes a shared one in /tmp that stays behind.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime
+fi
 # In the background so that a signal reaches the trap at once, not after the command ends.
 "$@" &
 child=$!
