@@ -1,13 +1,18 @@
 #pragma once
 // The per-user settings store: values addressed by application, section and key, kept in
 // the INI file $XDG_CONFIG_HOME/<application>/<application>.ini (~/.config when the variable
-// is unset) -- the file that QSettings' user scope uses. The location is looked up at every
-// call, so a changed XDG_CONFIG_HOME takes effect at once.
+// is unset) -- the file that QSettings' user scope uses, in the format QSettings reads. The
+// location is looked up at every call, so a changed XDG_CONFIG_HOME takes effect at once.
 //
-// Every operation opens the file afresh and every write reaches the disk before it returns;
-// the file is replaced atomically, so a reader never sees half a write.
+// A read takes one read of the file and never waits. A line of the file that does not read
+// costs only itself. Every write replaces the file whole (a new file, written, flushed to the
+// disk and renamed over the old one), so a reader or a crash sees the old file or the new one;
+// writers take turns through a lock (<file>.flock) that the system frees when its holder dies,
+// and give up after a short wait. A file that is not an INI file at all is kept beside
+// (<file>.damaged, or a numbered name when that is taken) before a write replaces it.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <utility>
 
@@ -15,8 +20,24 @@ namespace platform {
 
 struct StoreResult {
     bool ok = true;
-    QString value; // the text read (reads only)
-    QString error; // what went wrong, naming the file, when !ok
+    bool missing = false; // a failed deletion: there was nothing to delete
+    QString value;        // the text read (reads only)
+    QString error;        // what went wrong, naming the file, when !ok
+
+    explicit operator bool() const { return ok; }
+};
+
+// One key as read: its text, or why it cannot be read.
+struct StoredValue {
+    bool ok = true;
+    QString text;
+    QString error;
+};
+
+struct SectionResult {
+    bool ok = true;
+    QString error;                     // when the file as a whole cannot be read
+    QMap<QString, StoredValue> values; // the keys the section holds
 
     explicit operator bool() const { return ok; }
 };
@@ -24,8 +45,12 @@ struct StoreResult {
 // The store's file for `application`.
 QString settingsFile(const QString& application);
 
-// The text stored under section/key, or `defaultValue` when the key does not exist. Fails when
-// the file cannot be read, is not an INI file, or holds something other than text there.
+// Every key of a section, in one read of the file. Fails when the file cannot be read, is not a
+// regular file, or is not an INI file; a key that does not read fails on its own.
+SectionResult readSection(const QString& application, const QString& section);
+
+// The text stored under section/key, or `defaultValue` when the key does not exist. Fails as
+// readSection does, and when the value there is not text.
 StoreResult readSetting(const QString& application, const QString& section, const QString& key,
                         const QString& defaultValue);
 
@@ -34,11 +59,13 @@ StoreResult writeSetting(const QString& application, const QString& section, con
                          const QString& value);
 
 // Stores several values of one section in a single replacement of the file: afterwards the
-// file holds either all of them or, on failure, none.
+// file holds either all of them or, on failure, none. The other sections and keys that read
+// stay as they were.
 StoreResult writeSettings(const QString& application, const QString& section,
                           const QList<std::pair<QString, QString>>& values);
 
-// Deletes a section with all its keys. Fails when the section does not exist.
+// Deletes a section with all its keys. Fails when the section does not exist (with `missing`
+// set).
 StoreResult deleteSection(const QString& application, const QString& section);
 
 } // namespace platform

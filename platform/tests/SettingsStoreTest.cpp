@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
+#include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -172,7 +177,8 @@ TEST_F(SettingsStore, ADamagedFileIsReportedAndTheNextWriteReplacesIt) {
         const char* value;
     } const cases[] = {
         {"binary junk", QByteArray("\x01\x02\xff\xfe\x00junk\n", 10), false, nullptr},
-        {"no key=value", QByteArray("[HiScores]\n0=Wulani3600\nnot ini at all\n"), false, nullptr},
+        {"a line that is no key=value", QByteArray("[HiScores]\n0=Wulani3600\nnot ini at all\n"),
+         true, "Wulani3600"},
         {"a non-text value", QByteArray("[HiScores]\n0=@Rect(1 2 3 4)\n"), false, nullptr},
         {"text that is not UTF-8",
          QByteArray("[HiScores]\n0=Wulani\xff\xfe"
@@ -201,6 +207,131 @@ TEST_F(SettingsStore, ADamagedFileIsReportedAndTheNextWriteReplacesIt) {
             readSetting(App, Section, QStringLiteral("0"), QStringLiteral("d"));
         EXPECT_TRUE(back.ok) << back.error.toStdString();
         EXPECT_EQ(back.value, QStringLiteral("Budi  9"));
+    }
+}
+
+TEST_F(SettingsStore, ALineThatDoesNotReadCostsOnlyItself) {
+    // Latin-1 in row 0, a NUL in row 2.
+    writeRaw(QByteArray("[HiScores]\n0=Ren\xe9"
+                        "e 12\n1=Budi  5\n2=Ab") +
+             QByteArray(1, '\0') + QByteArray("cd  7\n3=Tika  9\nstray line\n[Other]\nk=v\n"));
+    const SectionResult r = readSection(App, Section);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.values.size(), 4);
+    EXPECT_FALSE(r.values[QStringLiteral("0")].ok);
+    EXPECT_TRUE(r.values[QStringLiteral("0")].error.contains(QStringLiteral("HiScores/0")))
+        << r.values[QStringLiteral("0")].error.toStdString();
+    EXPECT_TRUE(r.values[QStringLiteral("0")].error.contains(file()));
+    EXPECT_EQ(r.values[QStringLiteral("1")].text, QStringLiteral("Budi  5"));
+    EXPECT_FALSE(r.values[QStringLiteral("2")].ok);
+    EXPECT_EQ(r.values[QStringLiteral("3")].text, QStringLiteral("Tika  9"));
+
+    // A write keeps what read and drops what did not.
+    ASSERT_TRUE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("René 12")));
+    EXPECT_EQ(readRaw(),
+              QByteArray("[HiScores]\n0=Ren\xc3\xa9 12\n1=Budi  5\n3=Tika  9\n\n[Other]\nk=v\n"));
+}
+
+// The file stays one that QSettings itself reads (and writes) the same way.
+TEST_F(SettingsStore, QSettingsReadsWhatIsStoredAndTheOtherWayRound) {
+    const QString values[] = {
+        QStringLiteral("Wulani3600"),
+        QStringLiteral("  lead"),
+        QStringLiteral("trail  "),
+        QStringLiteral("a,b,c"),
+        QStringLiteral("k=v;#x"),
+        QStringLiteral("\"q\" \\ /"),
+        QStringLiteral("@Rect(1 2)"),
+        QStringLiteral("@@x"),
+        QStringLiteral("t\tn\nr\r\x01"
+                       "5"),
+        QStringLiteral("Zoë 😀 日本"),
+        QString(),
+        QStringLiteral("\x1f"
+                       "A"),
+        QString::fromUtf16(u"a\0"
+                           "5b",
+                           4),
+    };
+    for (int k = 0; k < int(std::size(values)); ++k)
+        ASSERT_TRUE(writeSetting(App, Section, QString::number(k), values[k]));
+    {
+        QSettings q(file(), QSettings::IniFormat);
+        for (int k = 0; k < int(std::size(values)); ++k)
+            EXPECT_EQ(q.value(Section + QStringLiteral("/%1").arg(k)).toString(), values[k]) << k;
+        EXPECT_EQ(q.status(), QSettings::NoError);
+    }
+
+    // Written by QSettings, with other sections and kinds of values: read the same, and kept.
+    QFile::remove(file());
+    {
+        QSettings q(file(), QSettings::IniFormat);
+        for (int k = 0; k < int(std::size(values)); ++k)
+            q.setValue(Section + QStringLiteral("/%1").arg(k), values[k]);
+        q.setValue(QStringLiteral("Other/list"),
+                   QStringList{QStringLiteral("x"), QStringLiteral("y")});
+        q.setValue(QStringLiteral("Other/number"), 42);
+        q.setValue(QStringLiteral("Other/rect"), QRect(1, 2, 3, 4));
+        q.setValue(QStringLiteral("root"), QStringLiteral("top"));
+    }
+    for (int k = 0; k < int(std::size(values)); ++k) {
+        const StoreResult r = readSetting(App, Section, QString::number(k), QStringLiteral("d"));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.value, values[k]) << k;
+    }
+    ASSERT_TRUE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("Budi  1")));
+    QSettings q(file(), QSettings::IniFormat);
+    EXPECT_EQ(q.value(QStringLiteral("HiScores/0")).toString(), QStringLiteral("Budi  1"));
+    EXPECT_EQ(q.value(QStringLiteral("HiScores/3")).toString(), values[3]);
+    EXPECT_EQ(q.value(QStringLiteral("Other/list")).toStringList(),
+              (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(q.value(QStringLiteral("Other/number")).toInt(), 42);
+    EXPECT_EQ(q.value(QStringLiteral("Other/rect")).toRect(), QRect(1, 2, 3, 4));
+    EXPECT_EQ(q.value(QStringLiteral("root")).toString(), QStringLiteral("top"));
+}
+
+TEST_F(SettingsStore, AFileThatIsNoINIFileIsKeptBesideBeforeAWriteReplacesIt) {
+    const QByteArray junk[] = {QByteArray("\x7f"
+                                          "ELF\x02\x01\x01\x00\x00\x00 binary \xff\xfe",
+                                          20),
+                               QByteArray("\xff\xfe\x00=\x01\n\x80\x81\x82\n", 10)};
+    const QString kept[] = {file() + QStringLiteral(".damaged"),
+                            file() + QStringLiteral(".damaged.1")};
+    for (int n = 0; n < 2; ++n) {
+        writeRaw(junk[n]);
+        const StoreResult r = readSetting(App, Section, QStringLiteral("0"), QStringLiteral("d"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(kept[n])) << r.error.toStdString();
+        EXPECT_FALSE(deleteSection(App, Section).ok) << "a damaged file is not cleared";
+        ASSERT_TRUE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("Budi  9")));
+        // Only the new value: nothing of the junk is carried over.
+        EXPECT_EQ(readRaw(), QByteArray("[HiScores]\n0=Budi  9\n"));
+    }
+    for (int n = 0; n < 2; ++n) {
+        QFile f(kept[n]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kept[n].toStdString();
+        EXPECT_EQ(f.readAll(), junk[n]);
+    }
+}
+
+TEST_F(SettingsStore, APathThatIsNotARegularFileIsRefusedAtOnce) {
+    QDir().mkpath(QFileInfo(file()).path());
+    struct {
+        const char* what;
+        std::function<bool()> make;
+    } const cases[] = {
+        {"a fifo", [&] { return ::mkfifo(QFile::encodeName(file()).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), file()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file());
+        ASSERT_TRUE(c.make());
+        const StoreResult r = readSetting(App, Section, QStringLiteral("0"), QStringLiteral("d"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(file())) << r.error.toStdString();
+        EXPECT_FALSE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("a")).ok);
+        EXPECT_FALSE(QFileInfo(file()).isFile()) << "the path is not replaced";
     }
 }
 
