@@ -2,8 +2,9 @@
 
 #include "Dialogs.h"
 #include "SettingsStore.h"
+#include "TopTenRow.h"
 
-#include <limits>
+#include <QStringList>
 #include <utility>
 
 namespace modHiScores {
@@ -13,7 +14,6 @@ namespace {
 const QString Application = QStringLiteral("Zobrak_prj");
 const QString Section = QStringLiteral("HiScores");
 const QString DefaultValue = QStringLiteral("Wulani3600");
-constexpr qsizetype NameLength = 6;
 
 // The failure of one step; the operation's guard shows it and ends the operation.
 struct Failure {
@@ -29,60 +29,28 @@ template <class Body> void guarded(const QString& operation, Body body) {
     }
 }
 
-// Where the first `chars` Unicode characters of `s` end, in UTF-16 units: a character outside
-// the Basic Multilingual Plane takes two units and is never split.
-qsizetype unitsOf(const QString& s, qsizetype chars) {
-    qsizetype i = 0;
-    for (qsizetype n = 0; n < chars && i < s.size(); ++n)
-        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-    return i;
-}
-
-qsizetype charCount(const QString& s) {
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++n)
-        i += unitsOf(s.sliced(i), 1);
-    return n;
-}
-
-// A name as the board keeps it: its first 6 characters, filled up with blanks.
-QString fitName(const QString& s) {
-    const qsizetype units = unitsOf(s, NameLength);
-    QString name = s.left(units);
-    return name + QString(NameLength - charCount(name), QLatin1Char(' '));
-}
-
-// A time in seconds as stored: plain decimal digits and nothing else, within the score's range.
-TopTenEntry::ScoreType parseScore(const QString& text, int row, const QString& value) {
-    using Score = TopTenEntry::ScoreType;
-    const QString where = QStringLiteral("Top-ten entry %1 (\"%2\")").arg(row).arg(value);
-    if (text.isEmpty())
-        throw Failure{where + QStringLiteral(" has no time after its name.")};
-    Score score = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw Failure{where + QStringLiteral(": \"%1\" is not a time in seconds.").arg(text)};
-        const int digit = c.unicode() - '0';
-        if (score > (std::numeric_limits<Score>::max() - digit) / 10)
-            throw Failure{where + QStringLiteral(": the time \"%1\" is too large.").arg(text)};
-        score = score * 10 + digit;
-    }
-    return score;
-}
-
 } // namespace
 
 void LoadTopTenBoard() {
     guarded(QStringLiteral("LoadTopTenBoard"), [] {
+        // One read of the file for all ten rows. A row that does not read keeps what it held
+        // and costs no other row: the next save then writes every good row back.
+        const platform::SectionResult r = platform::readSection(Application, Section);
+        if (!r)
+            throw Failure{r.error};
+        QStringList bad;
         for (int k = 0; k < 10; ++k) {
-            const platform::StoreResult r =
-                platform::readSetting(Application, Section, QString::number(k), DefaultValue);
-            if (!r)
-                throw Failure{r.error};
-            const qsizetype nameEnd = unitsOf(r.value, NameLength);
-            TopTen[k].Name = fitName(r.value.left(nameEnd));
-            TopTen[k].Score = parseScore(r.value.mid(nameEnd), k, r.value);
+            const auto it = r.values.find(QString::number(k));
+            if (it != r.values.end() && !it->ok) {
+                bad.append(it->error);
+                continue;
+            }
+            const QString value = it == r.values.end() ? DefaultValue : it->text;
+            if (const QString why = readRow(value, k, TopTen[k]); !why.isEmpty())
+                bad.append(why);
         }
+        if (!bad.isEmpty())
+            throw Failure{bad.join(QLatin1Char('\n'))};
     });
 }
 
@@ -92,8 +60,7 @@ void SaveTopTen() {
         // full disk) leaves the whole previous board rather than a mixture of two boards.
         QList<std::pair<QString, QString>> values;
         for (int k = 0; k < 10; ++k)
-            values.append(
-                {QString::number(k), fitName(TopTen[k].Name) + QString::number(TopTen[k].Score)});
+            values.append({QString::number(k), rowValue(TopTen[k])});
         const platform::StoreResult r = platform::writeSettings(Application, Section, values);
         if (!r)
             throw Failure{r.error};
@@ -146,6 +113,12 @@ void SortTopTen() {
 void ClearTopTen() {
     guarded(QStringLiteral("ClearTopTen"), [] {
         const platform::StoreResult r = platform::deleteSection(Application, Section);
+        // With no board stored, the next load gives the default rows: so does the board in
+        // memory now, or the next win would store the cleared rows again.
+        if (r || r.missing)
+            TopTen = {};
+        if (r.missing)
+            throw Failure{QStringLiteral("There is no stored top ten to clear.")};
         if (!r)
             throw Failure{r.error};
     });

@@ -61,6 +61,8 @@ TEST_F(TopTenStore, LoadSplitsEachValueIntoNameAndSeconds) {
         {"Zoë😀ab99", "Zoë😀ab", 99}, // the emoji is one character of the six
         {"日本語です!42", "日本語です!", 42},
         {"Wulani9223372036854775807", "Wulani", std::numeric_limits<int64_t>::max()},
+        {"Budi   5", "Budi  ", 5}, // a blank and a plus sign, as a hand may write them
+        {"Budi  +5 ", "Budi  ", 5},
     };
     for (int k = 0; k < 10; ++k)
         store(k, QString::fromUtf8(cases[k % std::size(cases)].stored));
@@ -72,18 +74,17 @@ TEST_F(TopTenStore, LoadSplitsEachValueIntoNameAndSeconds) {
     }
 }
 
-// A bad value at row 3: rows 0 to 2 are loaded, row 3 takes the new name and keeps its score,
-// rows 4 to 9 keep what they held.
+// A bad value at row 3 costs only that row: it keeps what it held, every other row loads, and
+// the one box names the row and why.
 struct BadValue {
     const char* what;
     const char* stored;
-    const char* nameAfter;
     friend void PrintTo(const BadValue& v, std::ostream* os) { *os << v.what; }
 };
 
 class BadStoredValue : public TopTenStore, public ::testing::WithParamInterface<BadValue> {};
 
-TEST_P(BadStoredValue, FailsTheLoadAtItsRow) {
+TEST_P(BadStoredValue, CostsOnlyItsRow) {
     const BadValue& c = GetParam();
     for (int k = 0; k < 10; ++k)
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
@@ -95,55 +96,160 @@ TEST_P(BadStoredValue, FailsTheLoadAtItsRow) {
     LoadTopTenBoard();
 
     expectFailureBox("LoadTopTenBoard");
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(TopTen[k], (TopTenEntry{100 + k, QStringLiteral("New %1").arg(k).append(' ')}));
-    EXPECT_EQ(TopTen[3].Name, QString::fromUtf8(c.nameAfter));
-    EXPECT_EQ(TopTen[3].Score, before[3].Score);
-    for (int k = 4; k < 10; ++k)
-        EXPECT_EQ(TopTen[k], before[k]);
+    EXPECT_TRUE(dialogs_.calls()[0].text.contains(QStringLiteral("entry 3")))
+        << dialogs_.calls()[0].text.toStdString();
+    for (int k = 0; k < 10; ++k) {
+        if (k == 3)
+            EXPECT_EQ(TopTen[k], before[k]);
+        else
+            EXPECT_EQ(TopTen[k],
+                      (TopTenEntry{100 + k, QStringLiteral("New %1").arg(k).append(' ')}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadStoredValue,
-    ::testing::Values(
-        BadValue{"Empty", "", "      "}, BadValue{"Short", "Budi", "Budi  "},
-        BadValue{"SixCharacters", "Budi 1", "Budi 1"},
-        BadValue{"LettersAfterTheName", "Budi  12a", "Budi  "},
-        BadValue{"OnlyLetters", "Wulanisatu", "Wulani"}, BadValue{"Sign", "Budi  -5", "Budi  "},
-        BadValue{"Plus", "Budi  +5", "Budi  "}, BadValue{"Blank", "Budi   5", "Budi  "},
-        BadValue{"Fraction", "Budi  1.5", "Budi  "}, BadValue{"Exponent", "Budi  1e3", "Budi  "},
-        BadValue{"OtherDigits", "Budi  ١٢", "Budi  "},
-        BadValue{"JustTooLarge", "Budi  9223372036854775808", "Budi  "},
-        BadValue{"Huge", "Budi  99999999999999999999999999999", "Budi  "},
-        BadValue{"EmojiNameNoTime", "😀😀😀😀😀😀", "😀😀😀😀😀😀"}),
+    ::testing::Values(BadValue{"Empty", ""}, BadValue{"Short", "Budi"},
+                      BadValue{"SixCharacters", "Budi 1"}, BadValue{"OnlyBlanks", "Budi    "},
+                      BadValue{"LettersAfterTheName", "Budi  12a"}, BadValue{"TwoX", "Delta 2x"},
+                      BadValue{"OnlyLetters", "Wulanisatu"}, BadValue{"Sign", "Budi  -5"},
+                      BadValue{"PlusAlone", "Budi  +"}, BadValue{"TwoPlus", "Budi  ++5"},
+                      BadValue{"BlankInside", "Budi  1 2"}, BadValue{"Fraction", "Budi  1.5"},
+                      BadValue{"Exponent", "Budi  1e3"}, BadValue{"OtherDigits", "Budi  ١٢"},
+                      BadValue{"JustTooLarge", "Budi  9223372036854775808"},
+                      BadValue{"Huge", "Budi  99999999999999999999999999999"},
+                      BadValue{"EmojiNameNoTime", "😀😀😀😀😀😀"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(TopTenStore, AStoreThatIsNoINIFileIsReportedAndChangesNothing) {
+TEST_F(TopTenStore, SeveralBadRowsShowInOneBox) {
+    for (int k = 0; k < 10; ++k)
+        store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
+    store(2, QStringLiteral("Budi  x"));
+    store(7, QStringLiteral("Budi"));
+    TopTen = distinctBoard();
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard();
+    expectFailureBox("LoadTopTenBoard");
+    const QString text = dialogs_.calls()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 2")) &&
+                text.contains(QStringLiteral("entry 7")))
+        << text.toStdString();
+    EXPECT_EQ(TopTen[2], distinctBoard()[2]);
+    EXPECT_EQ(TopTen[7], distinctBoard()[7]);
+    EXPECT_EQ(TopTen[9], (TopTenEntry{109, QStringLiteral("New 9 ")}));
+}
+
+// A hand-edited row used to stop the load, and the next win's save then wrote the start-up
+// defaults over every row after it.
+TEST_F(TopTenStore, ABoardWithABadRowSurvivesAWinWithEveryGoodRow) {
+    const char* names[] = {"Alpha ", "Bravo ", "Charly", "Delta ", "Echo  ",
+                           "Fox   ", "Golf  ", "Hotel ", "India ", "Julie "};
+    for (int k = 0; k < 10; ++k)
+        store(k, QString::fromLatin1(names[k]) + QString::number(900 - 80 * k));
+    store(3, QStringLiteral("Delta 2x"));
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard(); // at start-up: the rows hold the defaults
+    expectFailureBox("LoadTopTenBoard");
+
+    dialogs_.clear();
+    LastTime = 5;
+    dialogs_.answerInput(QStringLiteral("Budi"));
+    CheckTopTen();
+    ASSERT_EQ(NewEntry, -1);
+    SaveTopTen();
+    EXPECT_TRUE(dialogs_.calls(platform::DialogKind::MessageBox).empty());
+
+    QStringList storedRows;
+    for (int k = 0; k < 10; ++k)
+        storedRows.append(stored(k));
+    // Row 0, the slowest, gave way to the new time, as always; row 3 kept its default.
+    for (int k = 1; k < 10; ++k)
+        if (k != 3)
+            EXPECT_TRUE(
+                storedRows.contains(QString::fromLatin1(names[k]) + QString::number(900 - 80 * k)))
+                << names[k] << " is gone: " << storedRows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(storedRows.contains(QStringLiteral("Budi  5")));
+    EXPECT_TRUE(storedRows.contains(QStringLiteral("Wulani3600")));
+}
+
+// A Latin-1 name (not UTF-8) and a NUL used to make the whole file "damaged".
+TEST_F(TopTenStore, ABadByteCostsOnlyItsRow) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    QByteArray bytes("[HiScores]\n");
+    for (int k = 0; k < 10; ++k) {
+        if (k == 1)
+            bytes += QByteArray("1=Ren\xe9"
+                                "e 12\n");
+        else if (k == 6)
+            bytes += QByteArray("6=Ab") + QByteArray(1, '\0') + QByteArray("cd 7\n");
+        else
+            bytes += QStringLiteral("%1=New %1 %2\n").arg(k).arg(100 + k).toUtf8();
+    }
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x7f"
-                       "ELF\x02\x01\x01\x00\x00\x00 binary \xff\xfe",
-                       20));
+    f.write(bytes);
+    f.close();
+
+    TopTen = distinctBoard();
+    dialogs_.answerMessage(platform::Button::Ok);
+    LoadTopTenBoard();
+    expectFailureBox("LoadTopTenBoard");
+    const QString text = dialogs_.calls()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("HiScores/1")) &&
+                text.contains(QStringLiteral("HiScores/6")))
+        << text.toStdString();
+    for (int k = 0; k < 10; ++k) {
+        if (k == 1 || k == 6)
+            EXPECT_EQ(TopTen[k], distinctBoard()[k]);
+        else
+            EXPECT_EQ(TopTen[k], (TopTenEntry{100 + k, QStringLiteral("New %1 ").arg(k)}));
+    }
+
+    // The save writes the good rows back, and the two rows as they are in memory.
+    dialogs_.clear();
+    SaveTopTen();
+    EXPECT_TRUE(dialogs_.calls().empty());
+    EXPECT_EQ(stored(1), QStringLiteral("Old 1 701"));
+    EXPECT_EQ(stored(6), QStringLiteral("Old 6 706"));
+    EXPECT_EQ(stored(9), QStringLiteral("New 9 109"));
+}
+
+TEST_F(TopTenStore, AStoreThatIsNoINIFileIsReportedAndKeptBesideByTheNextSave) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    const QByteArray junk("\x7f"
+                          "ELF\x02\x01\x01\x00\x00\x00 binary \xff\xfe",
+                          20);
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk);
     f.close();
     TopTen = distinctBoard();
     dialogs_.answerMessage(platform::Button::Ok);
     LoadTopTenBoard();
     expectFailureBox("LoadTopTenBoard");
-    EXPECT_TRUE(dialogs_.calls()[0].text.contains(file()));
+    const QString kept = file() + QStringLiteral(".damaged");
+    EXPECT_TRUE(dialogs_.calls()[0].text.contains(kept)) << dialogs_.calls()[0].text.toStdString();
     EXPECT_EQ(TopTen, distinctBoard());
 
-    // The next save replaces the damaged file with a good one.
+    // The next save keeps the damaged file where the box said and replaces it with the board.
     dialogs_.clear();
     SaveTopTen();
     EXPECT_TRUE(dialogs_.calls().empty());
+    QFile k(kept);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), junk);
+    QFile now(file());
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    const QByteArray text = now.readAll();
+    EXPECT_TRUE(text.startsWith("[HiScores]\n0=Old 0 700\n")) << text.constData();
+    EXPECT_EQ(text.count('\n'), 11) << "nothing but the board";
     TopTen = Board{};
     LoadTopTenBoard();
     EXPECT_TRUE(dialogs_.calls().empty());
     EXPECT_EQ(TopTen, distinctBoard());
 }
 
-TEST_F(TopTenStore, AValueThatIsNotTextFailsTheLoadAtItsRow) {
+TEST_F(TopTenStore, AValueThatIsNotTextCostsOnlyItsRow) {
     for (int k = 0; k < 10; ++k)
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
     // As a hand-edited file might hold it.
@@ -156,8 +262,8 @@ TEST_F(TopTenStore, AValueThatIsNotTextFailsTheLoadAtItsRow) {
     LoadTopTenBoard();
     expectFailureBox("LoadTopTenBoard");
     EXPECT_EQ(TopTen[4], (TopTenEntry{104, QStringLiteral("New 4 ")}));
-    for (int k = 5; k < 10; ++k)
-        EXPECT_EQ(TopTen[k], distinctBoard()[k]);
+    EXPECT_EQ(TopTen[5], distinctBoard()[5]);
+    EXPECT_EQ(TopTen[6], (TopTenEntry{106, QStringLiteral("New 6 ")}));
 }
 
 TEST_F(TopTenStore, SaveWritesAllTenKeysAsNameThenDigits) {
@@ -345,26 +451,30 @@ TEST_F(TopTenStore, SortPutsWholeRowsInOrderLargestFirst) {
     EXPECT_TRUE(dialogs_.calls().empty());
 }
 
-TEST_F(TopTenStore, ClearDeletesTheStoredBoardAndAgainFails) {
+TEST_F(TopTenStore, ClearDeletesTheStoredBoardAndTheRowsInMemory) {
     TopTen = distinctBoard();
     SaveTopTen();
     ClearTopTen();
     EXPECT_TRUE(dialogs_.calls().empty());
-    EXPECT_EQ(TopTen, distinctBoard()); // memory is not touched
+    for (const TopTenEntry& e : TopTen)
+        EXPECT_EQ(e, (TopTenEntry{3600, QStringLiteral("Wulani")}));
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(stored(k), QStringLiteral("<missing>"));
 
-    dialogs_.answerMessage(platform::Button::Ok);
-    ClearTopTen();
-    expectFailureBox("ClearTopTen");
-
-    dialogs_.clear();
-    LoadTopTenBoard();
-    for (const TopTenEntry& e : TopTen)
-        EXPECT_EQ(e, (TopTenEntry{3600, QStringLiteral("Wulani")}));
+    // Nothing stored: said so in the player's words, once with a file and once without one.
+    for (bool withFile : {true, false}) {
+        if (!withFile)
+            ASSERT_TRUE(QFile::remove(file()));
+        dialogs_.clear();
+        dialogs_.answerMessage(platform::Button::Ok);
+        ClearTopTen();
+        expectFailureBox("ClearTopTen");
+        EXPECT_EQ(dialogs_.calls()[0].text, QStringLiteral("There is no stored top ten to clear."));
+    }
 }
 
-TEST_F(TopTenStore, AWinAfterAClearSavesTheRowsInMemoryWithTheNewEntry) {
+// The rows in memory used to outlive the clear, and the next win stored them again.
+TEST_F(TopTenStore, AWinAfterAClearStoresOnlyTheNewEntryAmongDefaults) {
     TopTen = distinctBoard();
     SaveTopTen();
     ClearTopTen();
@@ -374,7 +484,8 @@ TEST_F(TopTenStore, AWinAfterAClearSavesTheRowsInMemoryWithTheNewEntry) {
     SaveTopTen();
     EXPECT_TRUE(dialogs_.calls(platform::DialogKind::MessageBox).empty());
     EXPECT_EQ(stored(9), QStringLiteral("Budi  1"));
-    EXPECT_EQ(stored(0), QStringLiteral("Old 9 709"));
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(stored(k), QStringLiteral("Wulani3600")) << k;
 }
 
 } // namespace
