@@ -201,12 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Form1WindowButtons, TopTenWithAnUnreadableStoreOpensWithTheRowsInMemory) {
     auto& f = Open();
     ASSERT_TRUE(platform::writeSetting(App, Section, "3", "Bad   12x"));
-    modHiScores::TopTen[9] = {42, QStringLiteral("Memori")};
+    ASSERT_TRUE(platform::writeSetting(App, Section, "9", "Tika  75"));
+    modHiScores::TopTen[3] = {42, QStringLiteral("Memori")};
     dialogs->answerMessage(platform::Button::Ok); // the load's failure message
-    QString fastest;
+    QString fastest, badRow;
     WhileUp<zobrak::Form2> watch([&](zobrak::Form2& top) {
         WaitActive(top);
         fastest = top.lblName[0]->text() + " " + top.lblScore[0]->text();
+        badRow = top.lblName[6]->text() + " " + top.lblScore[6]->text();
         top.Command1->click();
     });
     ClickButton(2);
@@ -214,8 +216,9 @@ TEST_F(Form1WindowButtons, TopTenWithAnUnreadableStoreOpensWithTheRowsInMemory) 
     const auto boxes = dialogs->calls(platform::DialogKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "LoadTopTenBoard");
-    // Keys 0..2 were read before the failure; key 9 was not reached.
-    EXPECT_EQ(fastest, "Memori 00:00:42");
+    // The bad key 3 keeps the row in memory; every other key is read.
+    EXPECT_EQ(badRow, "Memori 00:00:42");
+    EXPECT_EQ(fastest, "Tika   00:01:15");
     (void)f;
 }
 
