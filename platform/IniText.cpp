@@ -1,5 +1,6 @@
 #include "IniText.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace platform::ini {
@@ -18,6 +19,13 @@ int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     return (c | 0x20) - 'a' + 10;
+}
+
+// Text that is known to be UTF-8; a byte-order mark in it is a character like any other.
+QString fromUtf8(QByteArrayView s) {
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(s);
 }
 
 QByteArrayView trimmed(QByteArrayView s) {
@@ -101,7 +109,7 @@ QString unescapeKey(QByteArrayView key) {
         qsizetype j = i + 1;
         while (j < key.size() && key[j] != '\\' && key[j] != '%')
             ++j;
-        out += QString::fromUtf8(key.sliced(i, j - i));
+        out += fromUtf8(key.sliced(i, j - i));
         i = j;
     }
     return out;
@@ -214,7 +222,7 @@ Unescaped unescape(QByteArrayView s) {
             qsizetype j = i + 1;
             while (j < n && s[j] != '\\' && s[j] != '"' && s[j] != ',')
                 ++j;
-            cur += QString::fromUtf8(s.sliced(i, j - i));
+            cur += fromUtf8(s.sliced(i, j - i));
             i = j;
         }
     }
@@ -251,7 +259,7 @@ Value fromStored(const QString& s) {
             const QByteArray bytes = QStringView(s).sliced(11).chopped(1).toLatin1();
             if (!isText(bytes))
                 return unreadable("holds bytes that are not text");
-            return textValue(QString::fromUtf8(bytes));
+            return textValue(fromUtf8(bytes));
         }
         if (s.startsWith(QLatin1String("@String(")))
             return textValue(s.sliced(8).chopped(1));
@@ -284,7 +292,10 @@ Document parse(QByteArrayView bytes) {
         qsizetype end = i;
         while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        QByteArrayView line = trimmed(bytes.sliced(i, end - i));
+        // Blanks at the end belong to the line: a quoted value keeps them, as in QSettings.
+        QByteArrayView line = bytes.sliced(i, end - i);
+        while (!line.isEmpty() && isBlank(line.front()))
+            line = line.sliced(1);
         i = (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n') ? end + 2 : end + 1;
         if (line.isEmpty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -326,9 +337,9 @@ Document parse(QByteArrayView bytes) {
         }
         Entry e;
         e.key = unescapeKey(key);
-        e.line = trimmed(line.first(cut)).toByteArray();
+        e.line = line.first(cut).toByteArray();
         e.value = line.sliced(equals + 1, cut - equals - 1).toByteArray();
-        e.readable = text;
+        e.readable = isText(e.line); // a comment after it is not written back
         text ? ++doc.goodLines : ++doc.badLines;
         doc.sections.last().entries.append(std::move(e));
     }
@@ -514,6 +525,9 @@ QByteArray render(const Document& doc) {
             out += s.header + '\n';
         out += lines;
     }
+    // A reader skips one byte-order mark at the start: a line that begins with one keeps it.
+    if (out.startsWith("\xEF\xBB\xBF"))
+        out.prepend("\xEF\xBB\xBF");
     return out;
 }
 
