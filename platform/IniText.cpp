@@ -281,7 +281,7 @@ bool sameSection(const Section& s, const QString& name) {
 
 } // namespace
 
-Document parse(QByteArrayView bytes) {
+Document parse(QByteArrayView bytes, const QString& only) {
     Document doc;
     doc.sections.append(Section{});
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -335,12 +335,14 @@ Document parse(QByteArrayView bytes) {
             ++doc.badLines;
             continue;
         }
+        text ? ++doc.goodLines : ++doc.badLines;
+        if (!only.isEmpty() && !sameSection(doc.sections.last(), only))
+            continue;
         Entry e;
         e.key = unescapeKey(key);
         e.line = line.first(cut).toByteArray();
         e.value = line.sliced(equals + 1, cut - equals - 1).toByteArray();
         e.readable = isText(e.line); // a comment after it is not written back
-        text ? ++doc.goodLines : ++doc.badLines;
         doc.sections.last().entries.append(std::move(e));
     }
     return doc;

@@ -38,7 +38,9 @@ struct Document {
     bool isIni() const { return goodLines > 0 || badLines == 0; }
 };
 
-Document parse(QByteArrayView bytes);
+// The whole file; with `only` set, the entries of the other sections are counted but not kept
+// (a read of one section need not hold a copy of a large file).
+Document parse(QByteArrayView bytes, const QString& only = QString());
 
 // What a stored value reads as.
 struct Value {

@@ -267,7 +267,7 @@ SectionResult readSection(const QString& application, const QString& section) {
         r.error = read.error;
         return r;
     }
-    const ini::Document doc = ini::parse(read.bytes);
+    const ini::Document doc = ini::parse(read.bytes, section);
     if (!doc.isIni()) {
         r.ok = false;
         r.error = damagedText(file, damagedName(file));
