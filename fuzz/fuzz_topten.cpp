@@ -56,10 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         check(reread.contains(it.key()) && reread[it.key()].text == it->text);
         // Any text read is stored so that it reads back exactly.
-        if (it->text.isValidUtf16()) {
-            const ini::Value back = ini::decodeValue(ini::encodeValue(it->text));
-            check(back.kind == ini::Value::Kind::Text && back.text == it->text);
-        }
+        const ini::Value back = ini::decodeValue(ini::encodeValue(it->text));
+        check(back.kind == ini::Value::Kind::Text && back.text == it->text);
     }
 
     // A save of the rows over this file: they read back as saved.

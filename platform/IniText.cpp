@@ -354,16 +354,23 @@ Value decodeValue(QByteArrayView raw) {
     if (!isText(raw))
         return unreadable("is not UTF-8 text");
     const Unescaped u = unescape(raw);
-    if (!u.isList)
-        return fromStored(u.text);
-    QStringList parts = u.list;
-    for (QString& part : parts) {
-        if (part.startsWith(QLatin1String("@@")))
-            part.remove(0, 1);
-        else if (part.startsWith(QLatin1Char('@')))
-            return unreadable("is not text");
+    Value v;
+    if (!u.isList) {
+        v = fromStored(u.text);
+    } else {
+        QStringList parts = u.list;
+        for (QString& part : parts) {
+            if (part.startsWith(QLatin1String("@@")))
+                part.remove(0, 1);
+            else if (part.startsWith(QLatin1Char('@')))
+                return unreadable("is not text");
+        }
+        v = textValue(parts.join(QLatin1Char(',')));
     }
-    return textValue(parts.join(QLatin1Char(',')));
+    // An escape can stand for half a character; such a text could not be stored again.
+    if (v.kind == Value::Kind::Text && !v.text.isValidUtf16())
+        return unreadable("is not text");
+    return v;
 }
 
 QByteArray encodeValue(const QString& text) {
