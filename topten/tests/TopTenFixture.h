@@ -66,6 +66,15 @@ class TopTenStore : public ::testing::Test {
         EXPECT_EQ(c.buttons, platform::Buttons::Ok);
     }
 
+    // Loads over `before` a store that fails the load; the text of its one box.
+    QString failedLoadOver(const Board& before) {
+        modHiScores::TopTen = before;
+        dialogs_.answerMessage(platform::Button::Ok);
+        modHiScores::LoadTopTenBoard();
+        expectFailureBox("LoadTopTenBoard");
+        return dialogs_.calls().empty() ? QString() : dialogs_.calls()[0].text;
+    }
+
     QTemporaryDir home_;
     std::optional<QByteArray> saved_;
     platform::ScriptedDialogs dialogs_;

@@ -90,14 +90,8 @@ TEST_P(BadStoredValue, CostsOnlyItsRow) {
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
     store(3, QString::fromUtf8(c.stored));
     const Board before = distinctBoard();
-    TopTen = before;
-
-    dialogs_.answerMessage(platform::Button::Ok);
-    LoadTopTenBoard();
-
-    expectFailureBox("LoadTopTenBoard");
-    EXPECT_TRUE(dialogs_.calls()[0].text.contains(QStringLiteral("entry 3")))
-        << dialogs_.calls()[0].text.toStdString();
+    const QString text = failedLoadOver(before);
+    EXPECT_TRUE(text.contains(QStringLiteral("entry 3"))) << text.toStdString();
     for (int k = 0; k < 10; ++k) {
         if (k == 3)
             EXPECT_EQ(TopTen[k], before[k]);
@@ -126,11 +120,7 @@ TEST_F(TopTenStore, SeveralBadRowsShowInOneBox) {
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
     store(2, QStringLiteral("Budi  x"));
     store(7, QStringLiteral("Budi"));
-    TopTen = distinctBoard();
-    dialogs_.answerMessage(platform::Button::Ok);
-    LoadTopTenBoard();
-    expectFailureBox("LoadTopTenBoard");
-    const QString text = dialogs_.calls()[0].text;
+    const QString text = failedLoadOver(distinctBoard());
     EXPECT_TRUE(text.contains(QStringLiteral("entry 2")) &&
                 text.contains(QStringLiteral("entry 7")))
         << text.toStdString();
@@ -190,11 +180,7 @@ TEST_F(TopTenStore, ABadByteCostsOnlyItsRow) {
     f.write(bytes);
     f.close();
 
-    TopTen = distinctBoard();
-    dialogs_.answerMessage(platform::Button::Ok);
-    LoadTopTenBoard();
-    expectFailureBox("LoadTopTenBoard");
-    const QString text = dialogs_.calls()[0].text;
+    const QString text = failedLoadOver(distinctBoard());
     EXPECT_TRUE(text.contains(QStringLiteral("HiScores/1")) &&
                 text.contains(QStringLiteral("HiScores/6")))
         << text.toStdString();
