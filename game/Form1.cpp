@@ -116,7 +116,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Label2->setPalette(white);
     Label2->setAttribute(Qt::WA_NoMousePropagation);
 
-    Combo1 = new QComboBox(this);
+    Combo1 = new Form1MapList(this);
     Combo1->setGeometry(Px(7080), Px(120), Px(1335), Px(315));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
@@ -130,6 +130,13 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo1->setAttribute(Qt::WA_NoMousePropagation);
     Combo1->setFocusPolicy(Qt::StrongFocus);
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    // "Other..." picked while it is shown opens the dialog again; another entry picked again
+    // changes nothing.
+    connect(Combo1, &Form1MapList::ChosenAgain, this, [this](int index) {
+        if (index == 11) {
+            Combo1_Click();
+        }
+    });
 
     Text1 = new Form1FocusHolder(this);
     Text1->setGeometry(Px(8520), Px(840), Px(735), Px(375));
