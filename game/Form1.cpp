@@ -202,11 +202,12 @@ void Form1::Form_Load() {
     game_.StepSound = 0;
     game_.Level = 1;
 
+    // Taken as it is: a folder name may begin or end with a blank.
     QString folder = programFolder_;
     if (!folder.endsWith(QLatin1Char('/'))) {
-        folder = folder.trimmed() + QLatin1Char('/');
+        folder += QLatin1Char('/');
     }
-    folder = folder.trimmed() + QStringLiteral("Musik/");
+    folder += QStringLiteral("Musik/");
     modDXMusic::MusicFolder = QFile::encodeName(folder).toStdString();
 
     game_.GameOver = true;
