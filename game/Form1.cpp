@@ -269,6 +269,13 @@ void Form1::paintEvent(QPaintEvent*) {
     // Drawn once and unscaled from the top-left corner; its lowest rows lie below the window.
     QPainter p(this);
     p.drawPixmap(0, 0, background_);
+    // The picture is a pixel narrower than the window: its edge column goes on to the
+    // window's edge, so no light seam shows beside the dark stone.
+    const int edge = background_.width();
+    if (edge > 0 && edge < width()) {
+        p.drawPixmap(QRect(edge, 0, width() - edge, background_.height()), background_,
+                     QRect(edge - 1, 0, 1, background_.height()));
+    }
     if (musicStartPending_) {
         QTimer::singleShot(0, this, [this] { StartMusic(); });
     }
