@@ -58,6 +58,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), link_(link),
       background_(QStringLiteral(":/pictures/options_background.png")) {
     setWindowTitle(QStringLiteral("Form3"));
+    platform::NoIcon(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(300, 251);
