@@ -116,7 +116,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Label2->setPalette(white);
     Label2->setAttribute(Qt::WA_NoMousePropagation);
 
-    Combo1 = new QComboBox(this);
+    Combo1 = new Form1MapList(this);
     Combo1->setGeometry(Px(7080), Px(120), Px(1335), Px(315));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
@@ -130,6 +130,13 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo1->setAttribute(Qt::WA_NoMousePropagation);
     Combo1->setFocusPolicy(Qt::StrongFocus);
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    // "Other..." picked while it is shown opens the dialog again; another entry picked again
+    // changes nothing.
+    connect(Combo1, &Form1MapList::ChosenAgain, this, [this](int index) {
+        if (index == 11) {
+            Combo1_Click();
+        }
+    });
 
     Text1 = new Form1FocusHolder(this);
     Text1->setGeometry(Px(8520), Px(840), Px(735), Px(375));
@@ -195,11 +202,12 @@ void Form1::Form_Load() {
     game_.StepSound = 0;
     game_.Level = 1;
 
+    // Taken as it is: a folder name may begin or end with a blank.
     QString folder = programFolder_;
     if (!folder.endsWith(QLatin1Char('/'))) {
-        folder = folder.trimmed() + QLatin1Char('/');
+        folder += QLatin1Char('/');
     }
-    folder = folder.trimmed() + QStringLiteral("Musik/");
+    folder += QStringLiteral("Musik/");
     modDXMusic::MusicFolder = QFile::encodeName(folder).toStdString();
 
     game_.GameOver = true;
@@ -261,6 +269,13 @@ void Form1::paintEvent(QPaintEvent*) {
     // Drawn once and unscaled from the top-left corner; its lowest rows lie below the window.
     QPainter p(this);
     p.drawPixmap(0, 0, background_);
+    // The picture is a pixel narrower than the window: its edge column goes on to the
+    // window's edge, so no light seam shows beside the dark stone.
+    const int edge = background_.width();
+    if (edge > 0 && edge < width()) {
+        p.drawPixmap(QRect(edge, 0, width() - edge, background_.height()), background_,
+                     QRect(edge - 1, 0, 1, background_.height()));
+    }
     if (musicStartPending_) {
         QTimer::singleShot(0, this, [this] { StartMusic(); });
     }

@@ -42,7 +42,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     std::array<QLabel*, 101> Image1{}; // 1..100, the board cells
     std::array<QPixmap, 6> PIC;        // the picture of each cell code
     Form1FocusHolder* Text1 = nullptr;
-    QComboBox* Combo1 = nullptr;
+    Form1MapList* Combo1 = nullptr;
     QLabel* Label2 = nullptr;
     QFrame* Shape2 = nullptr;
     QLabel* Label1 = nullptr;

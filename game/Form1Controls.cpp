@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace zobrak {
 
@@ -38,6 +39,30 @@ void Form1Button::mouseDoubleClickEvent(QMouseEvent* e) {
     // The second press of a double click: no press look and no click.
     e->accept();
     clickArmed_ = false;
+}
+
+Form1MapList::Form1MapList(QWidget* parent) : QComboBox(parent) {
+    // activated follows every choice by the player, after the change it made (if any).
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index == indexBefore_) {
+            emit ChosenAgain(index);
+        }
+    });
+}
+
+void Form1MapList::showPopup() {
+    indexBefore_ = currentIndex();
+    QComboBox::showPopup();
+}
+
+void Form1MapList::keyPressEvent(QKeyEvent* e) {
+    indexBefore_ = currentIndex();
+    QComboBox::keyPressEvent(e);
+}
+
+void Form1MapList::wheelEvent(QWheelEvent* e) {
+    indexBefore_ = currentIndex();
+    QComboBox::wheelEvent(e);
 }
 
 int16_t Form1FocusHolder::KeyCodeOf(int qtKey) {

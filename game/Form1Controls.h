@@ -3,6 +3,7 @@
 // button that reports the mouse as the game's menu buttons expect, and the hidden focus holder
 // that hands every key press on.
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <cstdint>
@@ -32,6 +33,27 @@ class Form1Button : public QLabel {
   private:
     int16_t index_;
     bool clickArmed_ = false;
+};
+
+// The map list. Qt tells of a choice only when it changes the entry; a player who picks the
+// entry already shown ("Other..." for a second or an edited map file) has chosen it as well,
+// and ChosenAgain says so.
+class Form1MapList : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit Form1MapList(QWidget* parent);
+
+  signals:
+    void ChosenAgain(int index);
+
+  protected:
+    // Where every choice by the player starts: the entry shown before it.
+    void showPopup() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+  private:
+    int indexBefore_ = -1;
 };
 
 // The focus holder: a text box that passes each key press to the move handler before it takes

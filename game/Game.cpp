@@ -186,6 +186,11 @@ void Game::StartLevel() {
     if (!MapValid) {
         host_.MessageBox("The map is broken like your face, please choose another map !!!",
                          "Ooi Tuyul dan Mbak wirah..", MsgIcon::Critical, MsgButtons::Ok);
+        // A running game goes on, on the new board: its keys must reach the player again,
+        // not the map list where the map file was chosen.
+        if (!GameOver) {
+            host_.FocusText1();
+        }
         return;
     }
     MoveCount = 0;

@@ -32,7 +32,10 @@ set_target_properties(zobrak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 if(TARGET GTest::gtest)
   file(GLOB zobrak_form1_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/form1_*.cpp)
   add_executable(form1_tests ${zobrak_form1_test_sources})
+  # The window tests read window properties (the icon) from the X server itself.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ZOBRAK_XCB REQUIRED IMPORTED_TARGET xcb)
   target_link_libraries(form1_tests PRIVATE
-    zobrak_form1 Qt6::Test Qt6::GuiPrivate GTest::gtest GTest::gmock)
+    zobrak_form1 Qt6::Test Qt6::GuiPrivate PkgConfig::ZOBRAK_XCB GTest::gtest GTest::gmock)
   zobrak_add_test(form1_tests GUI)
 endif()

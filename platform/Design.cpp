@@ -1,5 +1,6 @@
 #include "Design.h"
 
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -13,6 +14,12 @@ QFont DesignFont(int pixels, bool bold) {
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
+}
+
+void NoIcon(QWidget* window) {
+    // An icon set explicitly, even an empty one, stops the search up the owners; the empty
+    // one leaves the window's icon property unset.
+    window->setWindowIcon(QIcon());
 }
 
 void CentreOnOwner(QWidget* window, bool framed) {

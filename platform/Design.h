@@ -11,6 +11,10 @@ namespace platform {
 // screen's dpi.
 QFont DesignFont(int pixels, bool bold);
 
+// A window whose design has no icon: Qt would otherwise give it its owner's (or the
+// application's), which the window system then shows for it.
+void NoIcon(QWidget* window);
+
 // Puts `window` over the middle of its owner's window, kept on the owner's screen. `framed`:
 // the window manager draws a frame round `window` too, taken to be like the owner's.
 void CentreOnOwner(QWidget* window, bool framed);

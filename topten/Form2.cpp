@@ -53,6 +53,7 @@ Form2::Form2(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), Command1(new QToolButton(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form2"));
+    platform::NoIcon(this);
     setFixedSize(ClientWidth, ClientHeight);
     background_ = QPixmap(QStringLiteral(":/pictures/topten_background.png"));
 

@@ -58,6 +58,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), link_(link),
       background_(QStringLiteral(":/pictures/options_background.png")) {
     setWindowTitle(QStringLiteral("Form3"));
+    platform::NoIcon(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(300, 251);
@@ -67,8 +68,8 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 
     vollbl = new QLabel(this);
     vollbl->move(144, 128);
-    vollbl->setFont(platform::DesignFont(13, true));
     vollbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    vollbl->setIndent(0); // the text starts at the border, as in the design
     colour(vollbl, Qt::white);
     setVollblCaption(QStringLiteral("60"));
 
@@ -150,7 +151,19 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 Form3::~Form3() = default;
 
 void Form3::setVollblCaption(const QString& caption) {
+    // The label sizes itself to its text within the design's box (21 x 20 pixels), so that it
+    // never runs under the slider: a caption too wide for it (" 100") is shown smaller.
+    constexpr int BoxWidth = 21, BoxHeight = 20, SmallestPixels = 6;
     vollbl->setText(caption);
+    QFont font = platform::DesignFont(13, true);
+    for (;;) {
+        vollbl->setFont(font);
+        const QSize wanted = vollbl->sizeHint();
+        if ((wanted.width() <= BoxWidth && wanted.height() <= BoxHeight) ||
+            font.pixelSize() <= SmallestPixels)
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
     vollbl->adjustSize();
 }
 

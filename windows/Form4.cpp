@@ -18,6 +18,7 @@ Form4::Form4(QWidget* owner)
       Picture1(new QLabel(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("You Win !!!"));
+    platform::NoIcon(this);
     setFixedSize(ClientWidth, ClientHeight);
     picture_ = QPixmap(QStringLiteral(":/pictures/win.png"));
 

@@ -1,22 +1,88 @@
 #include "GameSettings.h"
 
-#include <QSettings>
+#include <QByteArray>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QVariant>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zobrak {
 
 namespace {
 
+// A settings file holds two short phrases; anything bigger is no settings file of ours.
+constexpr qint64 LargestFile = 64 * 1024;
+
+// The whole file in one read, or nothing when it cannot be read: missing, not a regular file
+// (a pipe may never answer and a device may never end) or bigger than any settings file.
+std::optional<QByteArray> ReadSettingsFile() {
+    const QByteArray path = QFile::encodeName(GameSettingsPath());
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > LargestFile)
+        return std::nullopt;
+    QByteArray bytes(LargestFile + 1, Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        have += got;
+    }
+    if (have > LargestFile) // it grew while we read it
+        return std::nullopt;
+    bytes.truncate(have);
+    return bytes;
+}
+
+// The value of `key` in the [Access] section, exactly as written: the whole text after the
+// first "=" to the end of the line, blanks at its ends removed unless it is in double quotes.
+// ";", "#", "," and "=" inside it are part of the phrase; only a line that begins with ";" or
+// "#" is a comment.
+QString AccessValue(const QByteArray& file, QLatin1String key) {
+    QString text = QString::fromUtf8(file);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QString section, value;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString bare = line.trimmed();
+        if (bare.isEmpty() || bare.startsWith(QLatin1Char(';')) ||
+            bare.startsWith(QLatin1Char('#')))
+            continue;
+        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) {
+            section = bare.mid(1, bare.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || section != QLatin1String("Access") || line.left(eq).trimmed() != key)
+            continue;
+        value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
 QString readAccess(const char* key, const QString& fallback) {
-    QSettings store(GameSettingsPath(), QSettings::IniFormat);
-    const QVariant v = store.value(QStringLiteral("Access/") + QLatin1String(key));
-    // An unquoted value with commas comes back from the INI reader as a list; put it together
-    // again the way such a phrase is usually written ("a, b"). Quoting keeps it exact.
-    const QString phrase = v.typeId() == QMetaType::QStringList
-                               ? v.toStringList().join(QStringLiteral(", "))
-                               : v.toString();
+    const std::optional<QByteArray> file = ReadSettingsFile();
+    const QString phrase = file ? AccessValue(*file, QLatin1String(key)) : QString();
     // An empty phrase would let an empty answer (or Cancel) through: keep the default then.
     return phrase.isEmpty() ? fallback : phrase;
 }

@@ -6,8 +6,10 @@
 //   ClearBoardPhrase=lorbek sunavi
 //   HotstuffPhrase=tomber vaskil
 //
-// Values are read afresh at every call, so an edit of the file counts at the next question.
-// A phrase with blanks at its ends or with a comma is written in double quotes.
+// Values are read afresh at every call (one read of the file), so an edit of the file counts
+// at the next question. A phrase is the whole text after "=" to the end of its line, ";", "#",
+// "," and "=" included; blanks at its ends are dropped unless it is written in double quotes.
+// A file that is not a regular file, or is bigger than 64 KiB, is not read: the defaults hold.
 
 #include <QString>
 

@@ -9,11 +9,15 @@
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form3.h"
+#include "windows/GameSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +30,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace form1test;
 using platform::Button;
@@ -594,5 +599,170 @@ TEST_F(Form1Options, TopTenAfterClearingShowsTheDefaultRows) {
     }
     EXPECT_EQ(firstRow, "Wulani01:00:00");
 }
+
+// ---- The volume label ----
+
+TEST_F(Form1Options, TheVolumeLabelStaysInItsBoxAtEveryValue) {
+    StartUp(false);
+    // Inside the design's box, clear of the slider, with all of its text shown.
+    auto inItsBox = [](Form3& w) {
+        const QLabel* l = w.vollbl;
+        const QRect box(144, 128, 21, 20);
+        const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+        const bool fits = box.contains(l->geometry()) && l->geometry().right() < w.Slider1->x() &&
+                          textWidth + std::max(l->indent(), 0) <= l->contentsRect().width() &&
+                          l->fontMetrics().height() <= l->contentsRect().height();
+        EXPECT_TRUE(fits) << '"' << l->text().toStdString() << "\" at " << l->geometry().x() << ","
+                          << l->geometry().y() << " " << l->width() << "x" << l->height()
+                          << ", text " << textWidth << " px";
+        return fits;
+    };
+    Visit([&](Form3& w) {
+        TabTo(w, w.Slider1);
+        Key(w, Qt::Key_End);
+        EXPECT_EQ(w.vollbl->text(), "100");
+        inItsBox(w);
+        PressOk(w);
+    });
+    Visit([&](Form3& w) {
+        EXPECT_EQ(w.vollbl->text(), " 100") << "as the Option button fills it";
+        inItsBox(w);
+        TabTo(w, w.Slider1);
+        Key(w, Qt::Key_Home);
+        for (int value = 0; value <= 100; ++value) {
+            ASSERT_EQ(w.vollbl->text(), QString::number(value));
+            if (!inItsBox(w)) {
+                break;
+            }
+            if (value == 99) {
+                EXPECT_EQ(w.vollbl->font().pixelSize(), 13) << "a caption that fits keeps its size";
+            }
+            Key(w, Qt::Key_Right);
+        }
+        PressOk(w);
+    });
+}
+
+// ---- The access phrases as written in the settings file ----
+
+class Form1OptionsPhraseFile : public Form1Options {
+  protected:
+    void TearDown() override {
+        QFile::remove(zobrak::GameSettingsPath());
+        Form1Options::TearDown();
+    }
+    void WriteSettings(const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(zobrak::GameSettingsPath()).path());
+        QFile f(zobrak::GameSettingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static void StoreATopTen() {
+        ASSERT_TRUE(platform::writeSetting(QStringLiteral("Zobrak_prj"), QStringLiteral("HiScores"),
+                                           QStringLiteral("9"), QStringLiteral("Budi  42")));
+    }
+    static bool TopTenStored() {
+        return platform::readSetting(QStringLiteral("Zobrak_prj"), QStringLiteral("HiScores"),
+                                     QStringLiteral("9"), QStringLiteral("<none>"))
+                   .value != QStringLiteral("<none>");
+    }
+    // "&Do it !!" pressed with the mouse and answered with `answer`: true when it cleared.
+    bool DoIt(Form3& w, const QString& answer) {
+        StoreATopTen();
+        dialogs->answerInput(answer);
+        const size_t before = dialogs->calls(DialogKind::MessageBox).size();
+        dialogs->answerMessage(Button::Ok); // the wrong-phrase box, when it comes
+        Click(w, w.Command1);
+        const bool cleared = !TopTenStored();
+        EXPECT_EQ(dialogs->calls(DialogKind::MessageBox).size() - before, cleared ? 0u : 1u);
+        if (cleared) {
+            dialogs->clear(); // the box that never came
+        }
+        return cleared;
+    }
+};
+
+struct PhraseCase {
+    const char* name;
+    QByteArray written; // the text after "ClearBoardPhrase="
+    QString wrong;      // an answer the phrase as written refuses
+    QString right;      // the answer it takes
+};
+
+void PrintTo(const PhraseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Form1OptionsPhrase : public Form1OptionsPhraseFile,
+                           public ::testing::WithParamInterface<PhraseCase> {};
+
+TEST_P(Form1OptionsPhrase, IsComparedExactlyAsWritten) {
+    const PhraseCase& c = GetParam();
+    WriteSettings("; the game's own settings\r\n[Access]\r\nClearBoardPhrase=" + c.written +
+                  "\r\nHotstuffPhrase=x\r\n");
+    StartUp(false);
+    Visit([&](Form3& w) {
+        EXPECT_FALSE(DoIt(w, c.wrong)) << "the guard took \"" << c.wrong.toStdString() << '"';
+        EXPECT_TRUE(DoIt(w, c.right))
+            << "the phrase \"" << c.right.toStdString() << "\" was refused";
+        PressOk(w);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Form1OptionsPhrase,
+    ::testing::Values(PhraseCase{"Semicolon", "a;b", "a", "a;b"},
+                      PhraseCase{"Hash", "buka#pintu", "buka", "buka#pintu"},
+                      PhraseCase{"Comma", "halo,dunia", "halo, dunia", "halo,dunia"},
+                      PhraseCase{"Equals", "kunci=pintu", "kunci", "kunci=pintu"},
+                      PhraseCase{"AllOfThem", "a ; b # c, d = e", "a", "a ; b # c, d = e"},
+                      PhraseCase{"EndBlanksDropped", "  dua kata  ", "  dua kata  ", "dua kata"},
+                      PhraseCase{"QuotesKeepThem", "\"  dua kata \"", "dua kata", "  dua kata "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class NotAFile { Fifo, DevZero, TooBig };
+
+void PrintTo(NotAFile k, std::ostream* os) {
+    *os << (k == NotAFile::Fifo ? "fifo" : k == NotAFile::DevZero ? "/dev/zero" : "too big");
+}
+
+class Form1OptionsUnreadable : public Form1OptionsPhraseFile,
+                               public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(Form1OptionsUnreadable, SettingsThatCannotBeReadLeaveTheDefaults) {
+    const QString path = zobrak::GameSettingsPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    switch (GetParam()) {
+    case NotAFile::Fifo: // nobody ever writes to it
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case NotAFile::DevZero: // it never ends
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case NotAFile::TooBig:
+        WriteSettings("[Access]\nClearBoardPhrase=zzz\n" + QByteArray(1 << 20, '\n'));
+        break;
+    }
+    StartUp(false);
+    Visit([&](Form3& w) {
+        EXPECT_FALSE(DoIt(w, QStringLiteral("zzz")));
+        EXPECT_TRUE(DoIt(w, QStringLiteral("lorbek sunavi")));
+        PressOk(w);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Form1OptionsUnreadable,
+                         ::testing::Values(NotAFile::Fifo, NotAFile::DevZero, NotAFile::TooBig),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case NotAFile::Fifo:
+                                 return std::string("Fifo");
+                             case NotAFile::DevZero:
+                                 return std::string("DevZero");
+                             default:
+                                 return std::string("TooBig");
+                             }
+                         });
 
 } // namespace

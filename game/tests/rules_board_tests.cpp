@@ -147,8 +147,10 @@ TEST_F(RulesTest, EmptyStringDrawsNothingAndLeavesBoardZero) {
     game.Levels[12] = "";
     game.Level = 12;
     game.StartLevel();
-    ASSERT_EQ(host.log.size(), 1u);
+    // Nothing drawn: the message, then the focus back to the running game's keys.
+    ASSERT_EQ(host.log.size(), 2u);
     EXPECT_EQ(host.log[0].rfind("msg ", 0), 0u);
+    EXPECT_EQ(host.log[1], "focus");
     EXPECT_TRUE(
         std::all_of(game.Board.begin(), game.Board.end(), [](int16_t v) { return v == 0; }));
 }
