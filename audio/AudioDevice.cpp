@@ -4,6 +4,7 @@
 #include "SynthEngine.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -17,10 +18,13 @@ std::mutex outputMutex;
 Output output = Output::Untried;
 bool offline = false;
 SDL_AudioDeviceID device = 0;
+std::atomic<long long> framesPulled{0};
 
 void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
-    Mixer::global().render(reinterpret_cast<float*>(stream),
-                           len / static_cast<int>(sizeof(float) * Mixer::kChannels));
+    MarkDeviceThread();
+    const int frames = len / static_cast<int>(sizeof(float) * Mixer::kChannels);
+    Mixer::global().render(reinterpret_cast<float*>(stream), frames);
+    framesPulled.fetch_add(frames, std::memory_order_relaxed);
 }
 
 void closeLocked() {
@@ -89,6 +93,10 @@ void CloseOutput() {
 bool OutputOpen() {
     std::lock_guard lock(outputMutex);
     return output == Output::Open;
+}
+
+long long FramesPulled() {
+    return framesPulled.load(std::memory_order_relaxed);
 }
 
 } // namespace zobrak::audio::testing

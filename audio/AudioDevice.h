@@ -17,4 +17,6 @@ void UseOfflineOutput(bool offline);
 // Closes the device (and SDL's audio) so that the next EnsureOutput opens it afresh.
 void CloseOutput();
 bool OutputOpen();
+// Frames the device has pulled from the mixer since the program started.
+long long FramesPulled();
 } // namespace zobrak::audio::testing

@@ -15,7 +15,7 @@ std::string SoundFontPath();
 
 // The synth with its SoundFont, creating it on first use. Returns nullptr when the SoundFont
 // cannot be loaded; a later call tries again (so a SoundFont installed meanwhile is found).
-// The caller must hold the mixer's lock for everything it does with the synth.
+// Everything done with the synth outside render() goes through the mixer, under its lock.
 fluid_synth_t* SharedSynth();
 
 // Routes FluidSynth's log into our own sink (never stderr). Called before any other FluidSynth

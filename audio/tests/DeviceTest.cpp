@@ -122,6 +122,52 @@ TEST_F(DeviceTest, TheDummyDriverPullsTheStreamAtItsOwnPace) {
     EXPECT_TRUE(waitUntil([] { return !Mixer::global().effectPlaying(); }));
 }
 
+// The device pulls on its own thread while the GUI side changes pieces: every replaced piece is
+// let go of, but no player is deleted on the device's thread (where freeing memory and waiting
+// on the synth could make the output stall).
+TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("zobrak-device-music-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    modDXMusic::MusicFolder = folder.string() + "/";
+    for (int k = 0; k < 6; ++k) {
+        modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+        WriteFile(folder / modDXMusic::MusicFiles[k], MakeSmf(2 + k));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    modDXMusic::InitMusic();
+    ASSERT_TRUE(modDXMusic::MusicReady);
+    ASSERT_TRUE(testing_hooks::OutputOpen());
+    // Waits until the device has pulled at least `frames` more frames.
+    auto pulled = [](long long frames) {
+        const long long until = testing_hooks::FramesPulled() + frames;
+        return waitUntil([&] { return testing_hooks::FramesPulled() >= until; });
+    };
+    const int deletedBefore = zobrak::audio::testing::PlayersDeleted();
+    const int onDeviceBefore = zobrak::audio::testing::PlayersDeletedOnDeviceThread();
+    constexpr int kChanges = 48;
+    for (int i = 0; i < kChanges; ++i) {
+        modDXMusic::LoadMusic(uint8_t(i % 6));
+        modDXMusic::PlayMusic();
+        ASSERT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
+            << "change " << i;
+        // Long enough for the piece before to fade out and be let go of, now and then with a
+        // stop in between.
+        ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames))
+            << "the device stopped pulling at change " << i;
+        if (i % 5 == 4)
+            modDXMusic::StopMusic();
+    }
+    modDXMusic::CloseMusic();
+    modDXMusic::Segment.reset();
+    modDXMusic::SegmentState.reset();
+    ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames));
+    Mixer::global().setMusicGain(Mixer::global().musicGain()); // hands back what has ended
+    EXPECT_GE(zobrak::audio::testing::PlayersDeleted() - deletedBefore, kChanges - 1);
+    EXPECT_EQ(zobrak::audio::testing::PlayersDeletedOnDeviceThread() - onDeviceBefore, 0);
+    fs::remove_all(folder);
+}
+
 TEST_F(DeviceTest, WithNoDeviceEverythingIsSilentAndNothingBreaks) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_FALSE(zobrak::audio::EnsureOutput());
