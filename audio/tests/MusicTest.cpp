@@ -148,6 +148,50 @@ TEST_P(BadMusicFile, StopsTheMusicAndKeepsTheOldPiece) {
 
 INSTANTIATE_TEST_SUITE_P(MissingEmptyTextTruncated, BadMusicFile, ::testing::Values(0, 1, 2, 3));
 
+// Files that a careless editor writes and the synthesiser plays in full: they sound exactly
+// like the tidy file they came from.
+TEST_F(MusicTest, SloppyFilesThatTheSynthesiserPlaysAreHeardInFull) {
+    const std::vector<uint8_t> tidy = MakeSmf(4); // one track, ending in its end of track
+    auto withTrack = [&](std::vector<uint8_t> track) {
+        std::vector<uint8_t> smf(tidy.begin(), tidy.begin() + 18);
+        for (int s = 24; s >= 0; s -= 8)
+            smf.push_back(uint8_t(track.size() >> s));
+        smf.insert(smf.end(), track.begin(), track.end());
+        return smf;
+    };
+    const std::vector<uint8_t> events(tidy.begin() + 22, tidy.end() - 4);
+    std::vector<uint8_t> trailing(tidy.begin() + 22, tidy.end());
+    trailing.insert(trailing.end(), {0x00, 0x90, 40, 127, 0x83, 0x60, 0x80, 40, 0});
+    // Format 1: the tempo in a first track that has no end, the notes in a second one.
+    std::vector<uint8_t> twoTracks = withTrack({tidy.begin() + 22, tidy.begin() + 29});
+    twoTracks[9] = 1;  // format 1
+    twoTracks[11] = 2; // two tracks
+    const std::vector<uint8_t> second = withTrack({tidy.begin() + 29, tidy.end()});
+    twoTracks.insert(twoTracks.end(), second.begin() + 14, second.end());
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no end of track", withTrack(events)},
+        {"a note after the end of track", withTrack(trailing)},
+        {"a first track with no end", twoTracks},
+    };
+    ready();
+    const int length = Frames(2.0); // the four notes
+    modDXMusic::PlayMusic();
+    const std::vector<float> expected = render(length);
+    ASSERT_GT(Rms(expected, std::size_t(2 * Frames(1.5))), 0.001) << "the last note is silent";
+    for (const auto& c : cases) {
+        modDXMusic::StopMusic();
+        render(kBlock);
+        WriteFile(folder_ / "Music3.mid", c.bytes);
+        modDXMusic::LoadMusic(3);
+        ASSERT_EQ(modDXMusic::Segment->Bytes(), c.bytes) << c.what << ": not loaded";
+        modDXMusic::PlayMusic();
+        EXPECT_LT(RelativeError(render(length), expected), kSameStart) << c.what;
+    }
+}
+
 TEST_F(MusicTest, LoadingAnotherPieceStopsTheOneThatPlaysAndStartsNothing) {
     ready();
     modDXMusic::PlayMusic();
