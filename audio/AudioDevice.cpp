@@ -56,6 +56,7 @@ bool EnsureOutput() {
         exitHook = true;
     }
     output = Output::Failed;
+    RouteAudioLog(); // ALSA's complaints about a missing card stay off the terminal
     // A game has its own handlers for the window system's signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)

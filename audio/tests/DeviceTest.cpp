@@ -5,6 +5,7 @@
 #include "Mixer.h"
 #include "Module1.h"
 #include "SoundPlayer.h"
+#include "SynthEngine.h"
 #include "modDXMusic.h"
 #include "modDXMusicState.h"
 
@@ -181,6 +182,48 @@ TEST_F(DeviceTest, WithNoDeviceEverythingIsSilentAndNothingBreaks) {
     modDXMusic::StopMusic();
     modDXMusic::CloseMusic();
     EXPECT_FALSE(modDXMusic::Segment);
+}
+
+// Bad input is silent for the player and for the terminal: the libraries' messages go to our
+// own log unless ZOBRAK_AUDIO_LOG=1 asks for them. Each case runs in a child process (started
+// afresh, as the synthesiser's threads rule out a plain fork) whose standard error is matched
+// whole.
+TEST(QuietTerminal, BadAudioInputWritesNothingToStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path dir = fs::temp_directory_path() / ("zobrak-quiet-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    WriteFile(dir / "text.sf2", {'n', 'o', 't', 'e', 's', '\n'});
+    std::vector<uint8_t> junk = {'R', 'I', 'F', 'F', 0, 1, 0, 0, 's', 'f', 'b', 'k'};
+    junk.resize(4096, 0xA5);
+    WriteFile(dir / "junk.sf2", junk);
+    auto startMusic = [](const fs::path& soundFont) {
+        setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+        zobrak::audio::testing::ResetSharedSynth();
+        modDXMusic::InitMusic();
+        std::_Exit(modDXMusic::MusicReady ? 1 : 0);
+    };
+    unsetenv("ZOBRAK_AUDIO_LOG");
+    EXPECT_EXIT(startMusic(dir / "text.sf2"), ::testing::ExitedWithCode(0), "^$")
+        << "a text file named as SoundFont";
+    EXPECT_EXIT(startMusic(dir / "junk.sf2"), ::testing::ExitedWithCode(0), "^$")
+        << "an SF2 header over junk";
+    // ALSA with no card behind it (on a machine with one the sound simply plays).
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            testing_hooks::UseOfflineOutput(false);
+            Module1::PlaySound(1);
+            modDXMusic::InitMusic();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$")
+        << "the first sound on ALSA";
+    // Asked for, the messages are there.
+    setenv("ZOBRAK_AUDIO_LOG", "1", 1);
+    EXPECT_EXIT(startMusic(dir / "text.sf2"), ::testing::ExitedWithCode(0),
+                "not a readable SoundFont file: .*text.sf2");
+    unsetenv("ZOBRAK_AUDIO_LOG");
+    fs::remove_all(dir);
 }
 
 } // namespace
