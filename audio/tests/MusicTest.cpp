@@ -6,9 +6,15 @@
 #include "modDXMusic.h"
 #include "modDXMusicState.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace audiotest;
 using zobrak::audio::Mixer;
@@ -300,6 +306,41 @@ TEST_F(MusicTest, NothingActsBeforeInitAfterCloseOrAfterAFailedInit) {
     ready();
     modDXMusic::PlayMusic();
     EXPECT_GT(PeakAbs(render(kBlock)), 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// A SoundFont path that is no regular file (a fifo nobody writes, an endless device, a folder)
+// is refused at once instead of being read for ever.
+TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = folder_ / "fifo.sf2";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string soundFont = zobrak::audio::SoundFontPath();
+    for (const fs::path& path : {fifo, fs::path("/dev/zero"), folder_}) {
+        zobrak::audio::testing::ResetSharedSynth();
+        setenv("ZOBRAK_SOUNDFONT", path.c_str(), 1);
+        std::atomic<bool> done{false};
+        bool loaded = true;
+        std::thread load([&] {
+            loaded = zobrak::audio::SharedSynth() != nullptr;
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(done) << path << " is still being read after 20 s";
+        if (!done && path == fifo) {
+            // Let the stuck reader see the end of the file so that the test can end.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        load.join();
+        EXPECT_FALSE(loaded) << path;
+    }
+    setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
 }
 
 } // namespace
