@@ -10,12 +10,17 @@
 #include "modDXMusicState.h"
 
 #include <QFile>
+#include <SDL.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace audiotest;
 using zobrak::audio::Mixer;
@@ -166,6 +171,80 @@ TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     Mixer::global().setMusicGain(Mixer::global().musicGain()); // hands back what has ended
     EXPECT_GE(zobrak::audio::testing::PlayersDeleted() - deletedBefore, kChanges - 1);
     EXPECT_EQ(zobrak::audio::testing::PlayersDeletedOnDeviceThread() - onDeviceBefore, 0);
+    fs::remove_all(folder);
+}
+
+// Runs work on a thread of its own; true when it has returned within `limit`. A thread that
+// has not is left to itself (the test has failed by then).
+bool returnsWithin(std::chrono::seconds limit, std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work = std::move(work), done] {
+        work();
+        *done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!*done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (*done)
+        thread.join();
+    else
+        thread.detach();
+    return *done;
+}
+
+// A sound server that takes the connection and never answers: the device's open hangs in SDL
+// for good, but the game goes on in silence.
+TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
+    bool pulse = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        pulse = pulse || std::string(SDL_GetAudioDriver(i)) == "pulseaudio";
+    if (!pulse)
+        GTEST_SKIP() << "this SDL has no pulseaudio driver";
+    // Listening is enough: the kernel completes the connection, nobody ever reads it.
+    const std::string path =
+        (fs::temp_directory_path() / ("zobrak-stuck-pulse-" + std::to_string(getpid()))).string();
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    testing_hooks::SetOpenWait(std::chrono::milliseconds(100));
+
+    const fs::path folder =
+        fs::temp_directory_path() / ("zobrak-stuck-music-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    modDXMusic::MusicFolder = folder.string() + "/";
+    modDXMusic::MusicFiles[0] = "Music0.mid";
+    WriteFile(folder / "Music0.mid", MakeSmf(2));
+    // Generous limits: each call must come back, however busy the machine.
+    constexpr std::chrono::seconds kLimit(30);
+    EXPECT_TRUE(returnsWithin(kLimit, [] { modDXMusic::InitMusic(); })) << "InitMusic hangs";
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(testing_hooks::OutputOpen());
+    // Meanwhile every music call and every sound does nothing, at once.
+    EXPECT_TRUE(returnsWithin(kLimit, [] {
+        modDXMusic::LoadMusic(0);
+        modDXMusic::PlayMusic();
+        modDXMusic::SetMusicVolume(50);
+        modDXMusic::StopMusic();
+        Module1::PlaySound(1);
+        modDXMusic::InitMusic();
+    })) << "a music call or a sound hangs";
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(modDXMusic::Segment);
+    EXPECT_FALSE(Mixer::global().effectPlaying());
+
+    // Hanging up lets the stuck open fail, so that the device can be closed.
+    close(server);
+    unlink(path.c_str());
+    testing_hooks::CloseOutput();
+    testing_hooks::SetOpenWait(std::chrono::milliseconds(3000));
+    unsetenv("PULSE_SERVER");
     fs::remove_all(folder);
 }
 
