@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace zobrak::audio {
 
@@ -33,7 +32,7 @@ void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
 
 // Runs on a thread of its own: a sound server that accepts the connection and never answers
 // keeps SDL's start and open waiting for good.
-void openDevice() {
+int SDLCALL openDevice(void* /*data*/) {
     SDL_AudioDeviceID opened = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
@@ -52,6 +51,7 @@ void openDevice() {
     device = opened;
     output = opened != 0 ? Output::Open : Output::Failed;
     outputSettled.notify_all();
+    return 0;
 }
 
 void closeLocked(std::unique_lock<std::mutex>& lock) {
@@ -88,7 +88,11 @@ bool EnsureOutput() {
         // A game has its own handlers for the window system's signals.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         output = Output::Opening;
-        std::thread(openDevice).detach();
+        // An SDL thread, so that SDL frees what it keeps per thread when the thread ends.
+        if (SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr))
+            SDL_DetachThread(opener);
+        else
+            output = Output::Failed;
         outputSettled.wait_for(lock, openWait, [] { return output != Output::Opening; });
     }
     return output == Output::Open;

@@ -316,6 +316,12 @@ void Mixer::stopTrack(const std::shared_ptr<MusicTrack>& track) {
     released = takeRetired();
 }
 
+void Mixer::releaseFinished() {
+    Retired released; // freed after unlocking
+    std::lock_guard lock(mutex_);
+    released = takeRetired();
+}
+
 bool Mixer::trackPlaying(const MusicTrack& track) const {
     std::lock_guard lock(mutex_);
     switch (track.state_) {

@@ -88,6 +88,8 @@ class Mixer {
     // Ends track: silent within kMusicFadeFrames of output; no reverb rings on.
     void stopTrack(const std::shared_ptr<MusicTrack>& track);
     bool trackPlaying(const MusicTrack& track) const;
+    // Frees the tracks that render() has finished with (every music call above does it too).
+    void releaseFinished();
     // Linear gain of the music voice.
     void setMusicGain(float gain);
     float musicGain() const;

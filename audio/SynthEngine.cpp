@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include "Mixer.h"
+
 #include <alsa/asoundlib.h>
 #include <cstdarg>
 #include <cstdio>
@@ -150,6 +152,8 @@ fluid_synth_t* SharedSynth() {
 namespace zobrak::audio::testing {
 
 void ResetSharedSynth() {
+    // Players the mixer has finished with may still wait to be freed: before the synth goes.
+    Mixer::global().releaseFinished();
     std::lock_guard lock(engineMutex);
     if (!engine)
         return;

@@ -168,7 +168,7 @@ TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     modDXMusic::Segment.reset();
     modDXMusic::SegmentState.reset();
     ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames));
-    Mixer::global().setMusicGain(Mixer::global().musicGain()); // hands back what has ended
+    Mixer::global().releaseFinished();
     EXPECT_GE(zobrak::audio::testing::PlayersDeleted() - deletedBefore, kChanges - 1);
     EXPECT_EQ(zobrak::audio::testing::PlayersDeletedOnDeviceThread() - onDeviceBefore, 0);
     fs::remove_all(folder);
