@@ -4,6 +4,8 @@
 #include "SynthEngine.h"
 
 #include <SDL.h>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,19 +13,49 @@ namespace zobrak::audio {
 
 namespace {
 
-enum class Output { Untried, Open, Failed };
+enum class Output { Untried, Opening, Open, Failed };
 
 std::mutex outputMutex;
+std::condition_variable outputSettled; // output has left Opening
 Output output = Output::Untried;
 bool offline = false;
 SDL_AudioDeviceID device = 0;
+std::chrono::milliseconds openWait{3000};
+std::atomic<long long> framesPulled{0};
 
 void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
-    Mixer::global().render(reinterpret_cast<float*>(stream),
-                           len / static_cast<int>(sizeof(float) * Mixer::kChannels));
+    MarkDeviceThread();
+    const int frames = len / static_cast<int>(sizeof(float) * Mixer::kChannels);
+    Mixer::global().render(reinterpret_cast<float*>(stream), frames);
+    framesPulled.fetch_add(frames, std::memory_order_relaxed);
 }
 
-void closeLocked() {
+// Runs on a thread of its own: a sound server that accepts the connection and never answers
+// keeps SDL's start and open waiting for good.
+int SDLCALL openDevice(void* /*data*/) {
+    SDL_AudioDeviceID opened = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = Mixer::kChannels;
+        want.samples = kDeviceBufferFrames;
+        want.callback = pull;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts to whatever the hardware takes.
+        opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (opened != 0)
+            SDL_PauseAudioDevice(opened, 0);
+    }
+    std::lock_guard lock(outputMutex);
+    device = opened;
+    output = opened != 0 ? Output::Open : Output::Failed;
+    outputSettled.notify_all();
+    return 0;
+}
+
+void closeLocked(std::unique_lock<std::mutex>& lock) {
+    outputSettled.wait(lock, [] { return output != Output::Opening; });
     if (device != 0) {
         SDL_CloseAudioDevice(device);
         device = 0;
@@ -34,42 +66,36 @@ void closeLocked() {
 }
 
 void closeAtExit() {
-    std::lock_guard lock(outputMutex);
-    closeLocked();
+    std::unique_lock lock(outputMutex);
+    // An open still stuck in SDL is left to the end of the process.
+    if (output != Output::Opening)
+        closeLocked(lock);
 }
 
 } // namespace
 
 bool EnsureOutput() {
-    std::lock_guard lock(outputMutex);
+    std::unique_lock lock(outputMutex);
     if (offline)
         return true;
-    if (output != Output::Untried)
-        return output == Output::Open;
-    static bool exitHook = false;
-    if (!exitHook) {
-        std::atexit(closeAtExit);
-        exitHook = true;
+    if (output == Output::Untried) {
+        static bool exitHook = false;
+        if (!exitHook) {
+            std::atexit(closeAtExit);
+            exitHook = true;
+        }
+        RouteAudioLog(); // ALSA's complaints about a missing card stay off the terminal
+        // A game has its own handlers for the window system's signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        output = Output::Opening;
+        // An SDL thread, so that SDL frees what it keeps per thread when the thread ends.
+        if (SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr))
+            SDL_DetachThread(opener);
+        else
+            output = Output::Failed;
+        outputSettled.wait_for(lock, openWait, [] { return output != Output::Opening; });
     }
-    output = Output::Failed;
-    // A game has its own handlers for the window system's signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = Mixer::kChannels;
-    want.samples = kDeviceBufferFrames;
-    want.callback = pull;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware takes.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0)
-        return false;
-    SDL_PauseAudioDevice(device, 0);
-    output = Output::Open;
-    return true;
+    return output == Output::Open;
 }
 
 } // namespace zobrak::audio
@@ -82,13 +108,22 @@ void UseOfflineOutput(bool on) {
 }
 
 void CloseOutput() {
-    std::lock_guard lock(outputMutex);
-    closeLocked();
+    std::unique_lock lock(outputMutex);
+    closeLocked(lock);
 }
 
 bool OutputOpen() {
     std::lock_guard lock(outputMutex);
     return output == Output::Open;
+}
+
+void SetOpenWait(std::chrono::milliseconds wait) {
+    std::lock_guard lock(outputMutex);
+    openWait = wait;
+}
+
+long long FramesPulled() {
+    return framesPulled.load(std::memory_order_relaxed);
 }
 
 } // namespace zobrak::audio::testing

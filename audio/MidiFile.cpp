@@ -48,7 +48,7 @@ bool checkTrack(std::span<const uint8_t> t) {
             if (!readVarLen(t, pos, len) || len > t.size() - pos)
                 return false;
             if (type == 0x2F)
-                return len == 0 && pos == t.size(); // the end of the track ends the chunk
+                return len == 0; // the player reads no further: what follows is never heard
             pos += len;
             running = 0;
         } else if (status == 0xF0 || status == 0xF7) {
@@ -71,7 +71,7 @@ bool checkTrack(std::span<const uint8_t> t) {
             running = status;
         }
     }
-    return false; // no end-of-track event
+    return true; // the chunk's end ends the track for the player as well
 }
 
 } // namespace

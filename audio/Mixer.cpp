@@ -3,6 +3,8 @@
 #include "SynthEngine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cmath>
 #include <fluidsynth.h>
 
@@ -10,6 +12,14 @@ namespace zobrak::audio {
 
 namespace {
 constexpr int kSynthBlock = 64; // FluidSynth renders in blocks of this many frames
+
+thread_local bool onDeviceThread = false;
+std::atomic<int> playersDeleted{0};
+std::atomic<int> playersDeletedOnDeviceThread{0};
+} // namespace
+
+void MarkDeviceThread() {
+    onDeviceThread = true;
 }
 
 float SoftClip(float x) {
@@ -75,9 +85,30 @@ void EffectClip::frame(std::size_t i, float& left, float& right) const {
 }
 
 MusicTrack::~MusicTrack() {
+    ++playersDeleted;
+    if (onDeviceThread)
+        ++playersDeletedOnDeviceThread;
     // The synth walks its players' timers while it renders: remove ours only between renders.
     std::lock_guard lock(owner_.mutex_);
     delete_fluid_player(player_);
+}
+
+void Mixer::retire(std::shared_ptr<MusicTrack>&& track) {
+    if (!track)
+        return;
+    for (auto& slot : retired_) {
+        if (!slot) {
+            slot = std::move(track);
+            return;
+        }
+    }
+    assert(!"more retired tracks than the mixer can hold");
+}
+
+Mixer::Retired Mixer::takeRetired() {
+    Retired out;
+    out.swap(retired_);
+    return out;
 }
 
 Mixer& Mixer::global() {
@@ -105,7 +136,6 @@ void Mixer::render(float* out, int frames) {
 
 void Mixer::startPending() {
     std::shared_ptr<MusicTrack> track = std::move(pending_);
-    pending_.reset();
     // A fresh start sounds the same every time: no voices, controllers or reverb left over,
     // and the first event on the first frame of a synth block.
     fluid_synth_system_reset(track->synth_);
@@ -118,6 +148,7 @@ void Mixer::startPending() {
     if (track->startTicks_ > 0)
         fluid_player_seek(track->player_, track->startTicks_);
     track->state_ = MusicTrack::State::Playing;
+    retire(std::move(current_));
     current_ = std::move(track);
     // A piece starts at its volume, without a glide.
     gain_ = gainTarget_;
@@ -129,8 +160,8 @@ void Mixer::beginMusicFade() {
         return;
     fluid_player_stop(current_->player_);
     current_->state_ = MusicTrack::State::Ended;
+    retire(std::move(fading_));
     fading_ = std::move(current_);
-    current_.reset();
     fadeLeft_ = kMusicFadeFrames;
 }
 
@@ -166,7 +197,7 @@ void Mixer::renderMusic(float* out, int frames) {
             if (fadeLeft_ == 0) {
                 // Cut the tails (reverb, chorus, released notes) now that they are inaudible.
                 fluid_synth_system_reset(fading_->synth_);
-                fading_.reset();
+                retire(std::move(fading_));
             }
         } else if (fluid_player_get_status(current_->player_) == FLUID_PLAYER_DONE) {
             beginMusicFade();
@@ -233,48 +264,62 @@ bool Mixer::effectPlaying() const {
 }
 
 std::shared_ptr<MusicTrack> Mixer::makeTrack(const std::vector<uint8_t>& smf, int startTicks) {
-    std::lock_guard lock(mutex_);
+    // Loading the SoundFont and copying the bytes happen outside the lock, so the device never
+    // waits behind them; only the player's link into the synth is made under it.
     fluid_synth_t* synth = SharedSynth();
     if (!synth || smf.empty())
         return nullptr;
-    fluid_player_t* player = new_fluid_player(synth);
+    Retired released;
+    fluid_player_t* player;
+    {
+        std::lock_guard lock(mutex_);
+        player = new_fluid_player(synth);
+        released = takeRetired();
+    }
     if (!player)
         return nullptr;
+    // The synth's timer calls a player that is not playing without touching its file list.
+    auto track = std::shared_ptr<MusicTrack>(new MusicTrack(*this, synth, player, startTicks));
     if (fluid_player_add_mem(player, smf.data(), smf.size()) != FLUID_OK ||
-        fluid_player_set_loop(player, 1) != FLUID_OK) {
-        delete_fluid_player(player);
+        fluid_player_set_loop(player, 1) != FLUID_OK)
         return nullptr;
-    }
-    return std::shared_ptr<MusicTrack>(new MusicTrack(*this, synth, player, startTicks));
+    return track;
 }
 
 void Mixer::startTrack(const std::shared_ptr<MusicTrack>& track) {
     if (!track)
         return;
-    std::shared_ptr<MusicTrack> dropped;
+    Retired released; // freed after unlocking
     std::lock_guard lock(mutex_);
     if (pending_ && pending_ != track) {
         pending_->state_ = MusicTrack::State::Ended;
-        dropped = std::move(pending_);
+        retire(std::move(pending_));
     }
     if (current_)
         beginMusicFade();
     track->state_ = MusicTrack::State::Pending;
-    pending_ = track;
+    if (!pending_)
+        pending_ = track;
+    released = takeRetired();
 }
 
 void Mixer::stopTrack(const std::shared_ptr<MusicTrack>& track) {
     if (!track)
         return;
-    std::shared_ptr<MusicTrack> dropped;
+    Retired released; // freed after unlocking
     std::lock_guard lock(mutex_);
-    if (pending_ == track) {
-        dropped = std::move(pending_);
-        pending_.reset();
-    }
+    if (pending_ == track)
+        retire(std::move(pending_));
     if (current_ == track)
         beginMusicFade();
     track->state_ = MusicTrack::State::Ended;
+    released = takeRetired();
+}
+
+void Mixer::releaseFinished() {
+    Retired released; // freed after unlocking
+    std::lock_guard lock(mutex_);
+    released = takeRetired();
 }
 
 bool Mixer::trackPlaying(const MusicTrack& track) const {
@@ -290,7 +335,9 @@ bool Mixer::trackPlaying(const MusicTrack& track) const {
 }
 
 void Mixer::setMusicGain(float gain) {
+    Retired released; // freed after unlocking
     std::lock_guard lock(mutex_);
+    released = takeRetired();
     gainTarget_ = gain;
     if (!current_ && fadeLeft_ == 0) {
         gain_ = gain; // nothing sounds: no glide needed
@@ -307,3 +354,15 @@ float Mixer::musicGain() const {
 }
 
 } // namespace zobrak::audio
+
+namespace zobrak::audio::testing {
+
+int PlayersDeleted() {
+    return playersDeleted;
+}
+
+int PlayersDeletedOnDeviceThread() {
+    return playersDeletedOnDeviceThread;
+}
+
+} // namespace zobrak::audio::testing

@@ -2,7 +2,17 @@
 // The program's single output stream, 44100 Hz stereo: a music voice (the MIDI synthesiser and
 // player, scaled by the master volume) plus one sound-effect voice, summed and soft-clipped.
 // render() is plain C++: the SDL device pulls from it, and tests call it directly.
+//
+// Threads: render() runs on the device's thread, everything else on the GUI thread. One plain
+// mutex guards the mixer's state. render() holds it while it renders; the GUI side holds it
+// only to swap pointers and, inside new_fluid_player and delete_fluid_player, to link or
+// unlink the player's timer on the shared synth (which walks those timers as it renders).
+// Nothing slow happens under it: the SoundFont is loaded and the MIDI bytes are copied into a
+// player before the lock is taken. render() never lets go of a track: a piece it has finished
+// with goes to a fixed set of slots, and the next GUI call takes it from there and frees it
+// after unlocking, so players, clips and their memory are only ever freed on the GUI side.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -78,6 +88,8 @@ class Mixer {
     // Ends track: silent within kMusicFadeFrames of output; no reverb rings on.
     void stopTrack(const std::shared_ptr<MusicTrack>& track);
     bool trackPlaying(const MusicTrack& track) const;
+    // Frees the tracks that render() has finished with (every music call above does it too).
+    void releaseFinished();
     // Linear gain of the music voice.
     void setMusicGain(float gain);
     float musicGain() const;
@@ -86,15 +98,24 @@ class Mixer {
     friend class MusicTrack;
     void renderMusic(float* out, int frames);
     void renderEffect(float* out, int frames);
+    using Retired = std::array<std::shared_ptr<MusicTrack>, 6>;
     void beginMusicFade();
     void startPending();
+    // Parks a track that the mixer lets go of; the last reference is then dropped on the GUI
+    // side (see takeRetired), never in render().
+    void retire(std::shared_ptr<MusicTrack>&& track);
+    // Moves the parked tracks out, to be released by the caller once it has unlocked.
+    Retired takeRetired();
 
-    mutable std::recursive_mutex mutex_;
+    mutable std::mutex mutex_;
 
     std::shared_ptr<MusicTrack> current_; // sounding
     std::shared_ptr<MusicTrack> pending_; // to start once the fade-out has finished
     std::shared_ptr<MusicTrack> fading_;  // fading out, then the synth is reset
     int fadeLeft_ = 0;
+    // render() parks at most the three tracks above between two GUI calls, and a GUI call
+    // displaces at most two more before it takes them all.
+    Retired retired_;
     float gain_ = 0.1f;
     float gainTarget_ = 0.1f;
     float gainStep_ = 0;
@@ -117,4 +138,13 @@ class Mixer {
 // The final soft clip: linear up to 0.6, then a smooth knee that never exceeds 1.
 float SoftClip(float x);
 
+// Called by the device's callback: marks the calling thread as the device's.
+void MarkDeviceThread();
+
 } // namespace zobrak::audio
+
+namespace zobrak::audio::testing {
+// Players deleted so far, and how many of them on the device's thread (which must be none).
+int PlayersDeleted();
+int PlayersDeletedOnDeviceThread();
+} // namespace zobrak::audio::testing

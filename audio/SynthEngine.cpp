@@ -1,20 +1,79 @@
 #include "SynthEngine.h"
 
+#include "Mixer.h"
+
+#include <alsa/asoundlib.h>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fluidsynth.h>
+#include <glib.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zobrak::audio {
 
 namespace {
 
-// Never destroyed: FluidSynth may still log while the process exits.
+// Never destroyed: the libraries may still log while the process exits.
 std::mutex logMutex;
 std::string& lastLog = *new std::string;
 
-void logSink(int /*level*/, const char* message, void* /*data*/) {
+// The libraries' messages reach the terminal only when ZOBRAK_AUDIO_LOG=1 asks for them.
+bool echoLog() {
+    static const bool echo = [] {
+        const char* env = std::getenv("ZOBRAK_AUDIO_LOG");
+        return env && std::strcmp(env, "1") == 0;
+    }();
+    return echo;
+}
+
+void record(const char* from, const char* message) {
     std::lock_guard lock(logMutex);
     lastLog = message ? message : "";
+    if (echoLog())
+        std::fprintf(stderr, "%s: %s\n", from, lastLog.c_str());
+}
+
+void logSink(int /*level*/, const char* message, void* /*data*/) {
+    record("fluidsynth", message);
+}
+
+// GLib's messages: libinstpatch under FluidSynth reports a damaged SoundFont through them.
+void glibSink(const gchar* domain, GLogLevelFlags /*level*/, const gchar* message,
+              gpointer /*data*/) {
+    record(domain ? domain : "glib", message);
+}
+
+// ALSA's messages: SDL's ALSA driver prints a page of them on a machine without a sound card.
+void alsaSink(const char* /*file*/, int /*line*/, const char* function, int /*err*/,
+              const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    record(function && *function ? function : "alsa", text);
+}
+
+// A SoundFont 2 file is a RIFF file of form "sfbk". Anything else never reaches FluidSynth,
+// and only a regular file is read: a fifo or a device named as SoundFont would be read for
+// ever.
+bool isSoundFontFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    unsigned char head[12];
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    st.st_size >= off_t(sizeof head) &&
+                    ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+                    std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+    ::close(fd);
+    return ok;
 }
 
 struct Engine {
@@ -29,11 +88,13 @@ std::mutex engineMutex;
 
 } // namespace
 
-void RouteSynthLog() {
+void RouteAudioLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, logSink, nullptr);
+        g_log_set_default_handler(glibSink, nullptr);
+        snd_lib_error_set_handler(alsaSink);
     });
 }
 
@@ -53,7 +114,12 @@ fluid_synth_t* SharedSynth() {
     std::lock_guard lock(engineMutex);
     if (engine)
         return engine->synth;
-    RouteSynthLog();
+    RouteAudioLog();
+    const std::string path = SoundFontPath();
+    if (!isSoundFontFile(path)) {
+        record("zobrak", ("not a readable SoundFont file: " + path).c_str());
+        return nullptr;
+    }
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings)
         return nullptr;
@@ -72,7 +138,7 @@ fluid_synth_t* SharedSynth() {
         delete_fluid_settings(settings);
         return nullptr;
     }
-    if (fluid_synth_sfload(synth, SoundFontPath().c_str(), 1) == FLUID_FAILED) {
+    if (fluid_synth_sfload(synth, path.c_str(), 1) == FLUID_FAILED) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         return nullptr;
@@ -86,6 +152,8 @@ fluid_synth_t* SharedSynth() {
 namespace zobrak::audio::testing {
 
 void ResetSharedSynth() {
+    // Players the mixer has finished with may still wait to be freed: before the synth goes.
+    Mixer::global().releaseFinished();
     std::lock_guard lock(engineMutex);
     if (!engine)
         return;

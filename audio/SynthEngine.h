@@ -14,15 +14,17 @@ inline constexpr int kSampleRate = 44100;
 std::string SoundFontPath();
 
 // The synth with its SoundFont, creating it on first use. Returns nullptr when the SoundFont
-// cannot be loaded; a later call tries again (so a SoundFont installed meanwhile is found).
-// The caller must hold the mixer's lock for everything it does with the synth.
+// cannot be loaded (a path that is not a regular SF2 file is not even opened for reading); a later
+// call tries again (so a SoundFont installed meanwhile is found). Everything done with the synth
+// outside render() goes through the mixer, under its lock.
 fluid_synth_t* SharedSynth();
 
-// Routes FluidSynth's log into our own sink (never stderr). Called before any other FluidSynth
-// call; safe to call more than once.
-void RouteSynthLog();
+// Routes the messages of FluidSynth, GLib (under FluidSynth) and ALSA (under SDL) into our own
+// sink: the terminal sees them only with ZOBRAK_AUDIO_LOG=1. Called before any other
+// FluidSynth or SDL audio call; safe to call more than once.
+void RouteAudioLog();
 
-// The last message FluidSynth logged (for diagnosing a failed start in tests).
+// The last message those libraries logged (for diagnosing a failed start in tests).
 std::string LastSynthLogMessage();
 
 } // namespace zobrak::audio

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-private-dev libgl-dev libxkbcommon-dev
-  libsdl2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont
+  libsdl2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev fonts-liberation fonts-dejavu-core imagemagick
 )

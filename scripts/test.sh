@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, a format check, then two builds (plain and with AddressSanitizer +
-# UndefinedBehaviorSanitizer), every test in both, then the rules fuzzer for a bounded number
-# of runs.
+# UndefinedBehaviorSanitizer), every test in both, then the tests that run threads of their own
+# under ThreadSanitizer, then the fuzzers for a bounded number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -31,6 +31,20 @@ echo "== plain build =="
 run_build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build =="
 run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DZOBRAK_SANITIZE=ON -DZOBRAK_BENCH=OFF
+
+echo "== thread sanitizer build =="
+# The suites without windows (the audio tests drive the device's thread); only these are
+# built, and each runs directly with the environment its CTest entry sets.
+tsan_tests=(audio/audio_tests topten/tests/topten_tests platform/tests/platform_store_tests
+            windows/registry_tests)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_TSAN=ON -DZOBRAK_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
+for t in "${tsan_tests[@]}"; do
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+    ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2 \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+    "build-tsan/$t" --gtest_brief=1
+done
 
 echo "== fuzzer =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_FUZZ_ONLY=ON

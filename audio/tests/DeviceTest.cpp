@@ -5,16 +5,22 @@
 #include "Mixer.h"
 #include "Module1.h"
 #include "SoundPlayer.h"
+#include "SynthEngine.h"
 #include "modDXMusic.h"
 #include "modDXMusicState.h"
 
 #include <QFile>
+#include <SDL.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace audiotest;
 using zobrak::audio::Mixer;
@@ -122,6 +128,126 @@ TEST_F(DeviceTest, TheDummyDriverPullsTheStreamAtItsOwnPace) {
     EXPECT_TRUE(waitUntil([] { return !Mixer::global().effectPlaying(); }));
 }
 
+// The device pulls on its own thread while the GUI side changes pieces: every replaced piece is
+// let go of, but no player is deleted on the device's thread (where freeing memory and waiting
+// on the synth could make the output stall).
+TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("zobrak-device-music-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    modDXMusic::MusicFolder = folder.string() + "/";
+    for (int k = 0; k < 6; ++k) {
+        modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+        WriteFile(folder / modDXMusic::MusicFiles[k], MakeSmf(2 + k));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    modDXMusic::InitMusic();
+    ASSERT_TRUE(modDXMusic::MusicReady);
+    ASSERT_TRUE(testing_hooks::OutputOpen());
+    // Waits until the device has pulled at least `frames` more frames.
+    auto pulled = [](long long frames) {
+        const long long until = testing_hooks::FramesPulled() + frames;
+        return waitUntil([&] { return testing_hooks::FramesPulled() >= until; });
+    };
+    const int deletedBefore = zobrak::audio::testing::PlayersDeleted();
+    const int onDeviceBefore = zobrak::audio::testing::PlayersDeletedOnDeviceThread();
+    constexpr int kChanges = 48;
+    for (int i = 0; i < kChanges; ++i) {
+        modDXMusic::LoadMusic(uint8_t(i % 6));
+        modDXMusic::PlayMusic();
+        ASSERT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
+            << "change " << i;
+        // Long enough for the piece before to fade out and be let go of, now and then with a
+        // stop in between.
+        ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames))
+            << "the device stopped pulling at change " << i;
+        if (i % 5 == 4)
+            modDXMusic::StopMusic();
+    }
+    modDXMusic::CloseMusic();
+    modDXMusic::Segment.reset();
+    modDXMusic::SegmentState.reset();
+    ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames));
+    Mixer::global().releaseFinished();
+    EXPECT_GE(zobrak::audio::testing::PlayersDeleted() - deletedBefore, kChanges - 1);
+    EXPECT_EQ(zobrak::audio::testing::PlayersDeletedOnDeviceThread() - onDeviceBefore, 0);
+    fs::remove_all(folder);
+}
+
+// Runs work on a thread of its own; true when it has returned within `limit`. A thread that
+// has not is left to itself (the test has failed by then).
+bool returnsWithin(std::chrono::seconds limit, std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work = std::move(work), done] {
+        work();
+        *done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!*done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (*done)
+        thread.join();
+    else
+        thread.detach();
+    return *done;
+}
+
+// A sound server that takes the connection and never answers: the device's open hangs in SDL
+// for good, but the game goes on in silence.
+TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
+    bool pulse = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        pulse = pulse || std::string(SDL_GetAudioDriver(i)) == "pulseaudio";
+    if (!pulse)
+        GTEST_SKIP() << "this SDL has no pulseaudio driver";
+    // Listening is enough: the kernel completes the connection, nobody ever reads it.
+    const std::string path =
+        (fs::temp_directory_path() / ("zobrak-stuck-pulse-" + std::to_string(getpid()))).string();
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    testing_hooks::SetOpenWait(std::chrono::milliseconds(100));
+
+    const fs::path folder =
+        fs::temp_directory_path() / ("zobrak-stuck-music-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    modDXMusic::MusicFolder = folder.string() + "/";
+    modDXMusic::MusicFiles[0] = "Music0.mid";
+    WriteFile(folder / "Music0.mid", MakeSmf(2));
+    // Generous limits: each call must come back, however busy the machine.
+    constexpr std::chrono::seconds kLimit(30);
+    EXPECT_TRUE(returnsWithin(kLimit, [] { modDXMusic::InitMusic(); })) << "InitMusic hangs";
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(testing_hooks::OutputOpen());
+    // Meanwhile every music call and every sound does nothing, at once.
+    EXPECT_TRUE(returnsWithin(kLimit, [] {
+        modDXMusic::LoadMusic(0);
+        modDXMusic::PlayMusic();
+        modDXMusic::SetMusicVolume(50);
+        modDXMusic::StopMusic();
+        Module1::PlaySound(1);
+        modDXMusic::InitMusic();
+    })) << "a music call or a sound hangs";
+    EXPECT_FALSE(modDXMusic::MusicReady);
+    EXPECT_FALSE(modDXMusic::Segment);
+    EXPECT_FALSE(Mixer::global().effectPlaying());
+
+    // Hanging up lets the stuck open fail, so that the device can be closed.
+    close(server);
+    unlink(path.c_str());
+    testing_hooks::CloseOutput();
+    testing_hooks::SetOpenWait(std::chrono::milliseconds(3000));
+    unsetenv("PULSE_SERVER");
+    fs::remove_all(folder);
+}
+
 TEST_F(DeviceTest, WithNoDeviceEverythingIsSilentAndNothingBreaks) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_FALSE(zobrak::audio::EnsureOutput());
@@ -135,6 +261,48 @@ TEST_F(DeviceTest, WithNoDeviceEverythingIsSilentAndNothingBreaks) {
     modDXMusic::StopMusic();
     modDXMusic::CloseMusic();
     EXPECT_FALSE(modDXMusic::Segment);
+}
+
+// Bad input is silent for the player and for the terminal: the libraries' messages go to our
+// own log unless ZOBRAK_AUDIO_LOG=1 asks for them. Each case runs in a child process (started
+// afresh, as the synthesiser's threads rule out a plain fork) whose standard error is matched
+// whole.
+TEST(QuietTerminal, BadAudioInputWritesNothingToStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path dir = fs::temp_directory_path() / ("zobrak-quiet-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    WriteFile(dir / "text.sf2", {'n', 'o', 't', 'e', 's', '\n'});
+    std::vector<uint8_t> junk = {'R', 'I', 'F', 'F', 0, 1, 0, 0, 's', 'f', 'b', 'k'};
+    junk.resize(4096, 0xA5);
+    WriteFile(dir / "junk.sf2", junk);
+    auto startMusic = [](const fs::path& soundFont) {
+        setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+        zobrak::audio::testing::ResetSharedSynth();
+        modDXMusic::InitMusic();
+        std::_Exit(modDXMusic::MusicReady ? 1 : 0);
+    };
+    unsetenv("ZOBRAK_AUDIO_LOG");
+    EXPECT_EXIT(startMusic(dir / "text.sf2"), ::testing::ExitedWithCode(0), "^$")
+        << "a text file named as SoundFont";
+    EXPECT_EXIT(startMusic(dir / "junk.sf2"), ::testing::ExitedWithCode(0), "^$")
+        << "an SF2 header over junk";
+    // ALSA with no card behind it (on a machine with one the sound simply plays).
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "alsa", 1);
+            testing_hooks::UseOfflineOutput(false);
+            Module1::PlaySound(1);
+            modDXMusic::InitMusic();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$")
+        << "the first sound on ALSA";
+    // Asked for, the messages are there.
+    setenv("ZOBRAK_AUDIO_LOG", "1", 1);
+    EXPECT_EXIT(startMusic(dir / "text.sf2"), ::testing::ExitedWithCode(0),
+                "not a readable SoundFont file: .*text.sf2");
+    unsetenv("ZOBRAK_AUDIO_LOG");
+    fs::remove_all(dir);
 }
 
 } // namespace

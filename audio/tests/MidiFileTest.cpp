@@ -81,8 +81,17 @@ std::vector<Case> cases() {
                '\n'},
          false},
         {"header alone", header(0, 1), false},
-        {"no end of track", join({header(0, 1), chunk("MTrk", kNotes)}), false},
+        // The synthesiser plays these two in full (see the music tests).
+        {"no end of track", join({header(0, 1), chunk("MTrk", kNotes)}), true},
         {"events after the end of track", join({header(0, 1), chunk("MTrk", join({kEnd, kNotes}))}),
+         true},
+        {"a damaged event after the end of track",
+         join({header(0, 1), chunk("MTrk", join({kEnd, {0x00, 0xF2}}))}), true},
+        {"no end of track, then a track with a damaged event",
+         join({header(1, 2), chunk("MTrk", kNotes), chunk("MTrk", {0x00, 0x90, 0x80, 0x00})}),
+         false},
+        {"an end of track with data",
+         join({header(0, 1), chunk("MTrk", join({kNotes, {0x00, 0xFF, 0x2F, 0x01, 0x00}}))}),
          false},
         {"a track longer than the file",
          [&] {

@@ -6,9 +6,15 @@
 #include "modDXMusic.h"
 #include "modDXMusicState.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace audiotest;
 using zobrak::audio::Mixer;
@@ -148,6 +154,50 @@ TEST_P(BadMusicFile, StopsTheMusicAndKeepsTheOldPiece) {
 
 INSTANTIATE_TEST_SUITE_P(MissingEmptyTextTruncated, BadMusicFile, ::testing::Values(0, 1, 2, 3));
 
+// Files that a careless editor writes and the synthesiser plays in full: they sound exactly
+// like the tidy file they came from.
+TEST_F(MusicTest, SloppyFilesThatTheSynthesiserPlaysAreHeardInFull) {
+    const std::vector<uint8_t> tidy = MakeSmf(4); // one track, ending in its end of track
+    auto withTrack = [&](std::vector<uint8_t> track) {
+        std::vector<uint8_t> smf(tidy.begin(), tidy.begin() + 18);
+        for (int s = 24; s >= 0; s -= 8)
+            smf.push_back(uint8_t(track.size() >> s));
+        smf.insert(smf.end(), track.begin(), track.end());
+        return smf;
+    };
+    const std::vector<uint8_t> events(tidy.begin() + 22, tidy.end() - 4);
+    std::vector<uint8_t> trailing(tidy.begin() + 22, tidy.end());
+    trailing.insert(trailing.end(), {0x00, 0x90, 40, 127, 0x83, 0x60, 0x80, 40, 0});
+    // Format 1: the tempo in a first track that has no end, the notes in a second one.
+    std::vector<uint8_t> twoTracks = withTrack({tidy.begin() + 22, tidy.begin() + 29});
+    twoTracks[9] = 1;  // format 1
+    twoTracks[11] = 2; // two tracks
+    const std::vector<uint8_t> second = withTrack({tidy.begin() + 29, tidy.end()});
+    twoTracks.insert(twoTracks.end(), second.begin() + 14, second.end());
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"no end of track", withTrack(events)},
+        {"a note after the end of track", withTrack(trailing)},
+        {"a first track with no end", twoTracks},
+    };
+    ready();
+    const int length = Frames(2.0); // the four notes
+    modDXMusic::PlayMusic();
+    const std::vector<float> expected = render(length);
+    ASSERT_GT(Rms(expected, std::size_t(2 * Frames(1.5))), 0.001) << "the last note is silent";
+    for (const auto& c : cases) {
+        modDXMusic::StopMusic();
+        render(kBlock);
+        WriteFile(folder_ / "Music3.mid", c.bytes);
+        modDXMusic::LoadMusic(3);
+        ASSERT_EQ(modDXMusic::Segment->Bytes(), c.bytes) << c.what << ": not loaded";
+        modDXMusic::PlayMusic();
+        EXPECT_LT(RelativeError(render(length), expected), kSameStart) << c.what;
+    }
+}
+
 TEST_F(MusicTest, LoadingAnotherPieceStopsTheOneThatPlaysAndStartsNothing) {
     ready();
     modDXMusic::PlayMusic();
@@ -256,6 +306,41 @@ TEST_F(MusicTest, NothingActsBeforeInitAfterCloseOrAfterAFailedInit) {
     ready();
     modDXMusic::PlayMusic();
     EXPECT_GT(PeakAbs(render(kBlock)), 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// A SoundFont path that is no regular file (a fifo nobody writes, an endless device, a folder)
+// is refused at once instead of being read for ever.
+TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = folder_ / "fifo.sf2";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string soundFont = zobrak::audio::SoundFontPath();
+    for (const fs::path& path : {fifo, fs::path("/dev/zero"), folder_}) {
+        zobrak::audio::testing::ResetSharedSynth();
+        setenv("ZOBRAK_SOUNDFONT", path.c_str(), 1);
+        std::atomic<bool> done{false};
+        bool loaded = true;
+        std::thread load([&] {
+            loaded = zobrak::audio::SharedSynth() != nullptr;
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(done) << path << " is still being read after 20 s";
+        if (!done && path == fifo) {
+            // Let the stuck reader see the end of the file so that the test can end.
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        load.join();
+        EXPECT_FALSE(loaded) << path;
+    }
+    setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window as a player meets it: its design, start-up, keys through the focus holder,
 // the map list, the menu buttons and the first half of a win.
 
+#include "audio/AudioDevice.h"
 #include "audio/modDXMusicState.h"
 #include "form1_support.h"
 
@@ -16,6 +17,9 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace form1test;
 using platform::Button;
@@ -669,6 +673,42 @@ TEST_F(Form1Window, ClosingStopsTheMusic) {
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(modDXMusic::MusicReady) << "the music engine is released";
     EXPECT_FALSE(f.isVisible());
+}
+
+// A sound server that takes the connection and never answers (it listens; nobody reads): the
+// window still comes up, silent, and takes keys.
+TEST_F(Form1Window, AStuckSoundServerLeavesTheWindowSilentButWorking) {
+    namespace device = zobrak::audio::testing;
+    const QString socketPath = FolderPath("pulse-socket");
+    const QByteArray path = socketPath.toLocal8Bit();
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    device::CloseOutput(); // the device opens afresh, on the stuck server
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    qputenv("PULSE_SERVER", "unix:" + path);
+    device::SetOpenWait(std::chrono::milliseconds(100));
+    WriteFile("Musik/Music1.mid", TinyMidiFile());
+
+    auto& f = Open();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(modDXMusic::MusicReady) << "no device: no music";
+    KeyThroughWindowSystem(&f, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(f.Combo1->currentIndex(), 1) << "the key reached the map list";
+    EXPECT_EQ(f.game().Level, 2);
+
+    close(server); // hanging up lets the stuck open fail
+    device::CloseOutput();
+    device::SetOpenWait(std::chrono::milliseconds(3000));
+    qunsetenv("PULSE_SERVER");
+    qputenv("SDL_AUDIODRIVER", driver);
 }
 
 TEST_F(Form1Window, TabGoesFromTheMapListToTheFocusHolder) {
