@@ -15,10 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +72,55 @@ TEST(MapFileRead, FilesThatCannotBeRead) {
     EXPECT_FALSE(zobrak::ReadMapFile(fifo, line, reason));
     EXPECT_EQ(reason, "it is not a regular file");
     EXPECT_EQ(line, "kept");
+}
+
+// Only the end of a file is read: a sparse file of a terabyte (holes read as zero bytes, which
+// are no line ends) gives its last line at once instead of after an hour of reading.
+TEST(MapFileRead, AHugeSparseFileGivesItsLastLineFromItsEnd) {
+    const std::string level(100, '0');
+    const struct {
+        const char* name;
+        std::string end;
+        std::string last;
+    } cases[] = {
+        {"LF then a level", "\n" + level, level},
+        {"CR LF around a level", "\r\n" + level + "\r\n", level},
+        {"a lone CR before and after", "\r" + level + "\r", level},
+        {"two line ends after", "\n" + level + "\n\n", ""},
+        {"a line one too long", "\r\n" + level + "5", level + "5"},
+        {"no line end at all", "", std::string(zobrak::MapLineKeep, '\0')},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.filePath("sparse.map").toStdString();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const off_t size = off_t(1) << 40;
+        ASSERT_EQ(::ftruncate(fd, size), 0) << c.name;
+        ASSERT_EQ(::pwrite(fd, c.end.data(), c.end.size(), size - off_t(c.end.size())),
+                  ssize_t(c.end.size()));
+        ::close(fd);
+        std::string line, reason;
+        ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << c.name << ": " << reason;
+        EXPECT_EQ(line, c.last) << c.name;
+    }
+}
+
+// Just past the part that is read, a file still gives what reading it whole gives.
+TEST(MapFileRead, AFileLongerThanItsReadEndGivesTheSameLastLine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.map").toStdString();
+    for (const char* end : {"\r\n", "\n", "\r", "\r\n\r\n", ""}) {
+        std::string bytes;
+        while (bytes.size() < zobrak::MapTailBytes + 3) {
+            bytes += std::string(33, '4') + "\r\n";
+        }
+        bytes += std::string(100, '1') + end;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string line, reason;
+        ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << reason;
+        EXPECT_EQ(line, zobrak::LastMapLine(bytes));
+    }
 }
 
 long PeakKiB() {
