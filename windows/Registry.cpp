@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -191,10 +192,17 @@ std::optional<std::string> readStore() {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > off_t(MaxStoreBytes)) {
         return std::nullopt;
     }
-    // One byte more than is allowed, to see a file that grew past the bound.
-    std::string bytes(MaxStoreBytes + 1, '\0');
+    // Room for what the file says it holds and a byte more, grown to one byte past the bound
+    // when it holds more than it said (it grew, or it is a file of the kernel that says 0).
+    std::string bytes(std::size_t(st.st_size) + 1, '\0');
     std::size_t have = 0;
-    while (have < bytes.size()) {
+    for (;;) {
+        if (have == bytes.size()) {
+            if (bytes.size() > MaxStoreBytes) {
+                break;
+            }
+            bytes.resize(std::min(bytes.size() * 2, MaxStoreBytes + 1));
+        }
         const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) {
             continue;
