@@ -72,10 +72,15 @@ bool ReadMapFile(const std::string& path, std::string& lastLine, std::string& re
         reason = "it is not a regular file";
         return false;
     }
+    // Only the end of the file is read, so that its size costs nothing (a sparse file of a
+    // terabyte reads as fast as a short one). The window holds the whole of any last line that
+    // can be a level, with the line ends around it; a file no larger than it is read whole.
+    const off_t start = st.st_size > off_t(MapTailBytes) ? st.st_size - off_t(MapTailBytes) : 0;
     MapLineReader reader;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    char buffer[MapTailBytes];
+    std::size_t have = 0;
+    while (have < sizeof buffer) {
+        const ssize_t got = ::pread(fd, buffer + have, sizeof buffer - have, start + off_t(have));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -86,8 +91,9 @@ bool ReadMapFile(const std::string& path, std::string& lastLine, std::string& re
         if (got == 0) {
             break;
         }
-        reader.Feed(std::string_view(buffer, std::size_t(got)));
+        have += std::size_t(got);
     }
+    reader.Feed(std::string_view(buffer, have));
     lastLine = reader.Finish();
     return true;
 }

@@ -12,6 +12,11 @@ namespace zobrak {
 // line is still seen to be too long while a file of any size is read in bounded memory.
 constexpr std::size_t MapLineKeep = 101;
 
+// How much of the end of a map file is read: far more than a last line that can be a level
+// with its line ends, so that any file of at most this size is read whole. A longer last line
+// is cut short, and stays a broken map.
+constexpr std::size_t MapTailBytes = 64 * 1024;
+
 // Splits bytes into lines as they arrive and remembers only the last line. A line ends at
 // CR LF, LF or a lone CR; every byte is one character (Latin-1). A line end after the last
 // line does not add an empty line; two in a row at the end do.
@@ -33,7 +38,8 @@ class MapLineReader {
 // The last line of `bytes`, read as a map file is read.
 std::string LastMapLine(std::string_view bytes);
 
-// Reads the file at `path`. On success returns true and sets `lastLine`; otherwise returns
+// Reads the end of the file at `path` (at most MapTailBytes), which must be a regular file. On
+// success returns true and sets `lastLine`; otherwise returns
 // false and sets `reason` to what went wrong (for the player to read).
 bool ReadMapFile(const std::string& path, std::string& lastLine, std::string& reason);
 

@@ -1,5 +1,6 @@
-// libFuzzer: arbitrary bytes as a map file, read the way the main window reads one, then built
-// as level 12 by the rules core.
+// libFuzzer: arbitrary bytes as a map file, read the way the main window reads one (through the
+// file reader, from a memfd, behind a hole of a size the input picks, so that reading only the
+// end of a huge file is tried too), then built as level 12 by the rules core.
 
 #include "Game.h"
 #include "MapFile.h"
@@ -7,7 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +34,34 @@ class QuietHost : public zobrak::GameHost {
     void GameWon() override {}
 };
 
+int MapFile() {
+    static const int fd = ::memfd_create("zobrak-map", MFD_CLOEXEC);
+    if (fd < 0) {
+        std::abort();
+    }
+    return fd;
+}
+
+// The bytes behind a hole of `hole` zero bytes, read from a file as the main window reads one;
+// the same as reading them from memory behind a short stand-in for the hole (a last line that
+// starts in the hole keeps only zero bytes, and only the first MapLineKeep of them).
+void ThroughTheFile(std::string_view bytes, off_t hole) {
+    const int fd = MapFile();
+    if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, hole + off_t(bytes.size())) != 0 ||
+        ::pwrite(fd, bytes.data(), bytes.size(), hole) != ssize_t(bytes.size())) {
+        std::abort();
+    }
+    std::string line, reason;
+    if (!zobrak::ReadMapFile("/proc/self/fd/" + std::to_string(fd), line, reason)) {
+        std::abort();
+    }
+    const std::string stand =
+        std::string(std::size_t(std::min<off_t>(hole, 2 * zobrak::MapLineKeep)), '\0');
+    if (line != zobrak::LastMapLine(stand + std::string(bytes))) {
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pieces.Finish() != whole) {
         std::abort();
     }
+    // No hole, a hole that puts the bytes about the edge of the part that is read, a terabyte.
+    const off_t tail = off_t(zobrak::MapTailBytes);
+    const off_t holes[] = {0, tail - off_t(size) + (size > 1 ? data[1] % 64 : 0) - 32,
+                           off_t(1) << 40};
+    const off_t hole = holes[size > 0 ? data[size - 1] % 3 : 0];
+    ThroughTheFile(bytes, hole < 0 ? 0 : hole);
 
     QuietHost host;
     zobrak::Game game(host);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace platform {
@@ -15,6 +16,12 @@ Dialogs* installed = nullptr;
 
 QWidget* ownerOrActive(QWidget* owner) {
     return owner ? owner : QApplication::activeWindow();
+}
+
+// A caption shown as it stands: Qt would drop the "[*]" placeholder of a modified window.
+QString literalCaption(const QString& title) {
+    QString t = title;
+    return t.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
 } // namespace
@@ -31,8 +38,11 @@ void setDialogs(Dialogs* d) {
 Button QtDialogs::messageBox(QWidget* owner, const QString& text, const QString& title, Icon icon,
                              Buttons buttons, Button defaultButton) {
     QMessageBox box(ownerOrActive(owner));
+    // Texts come from files and stored values: markup in them must never be read as rich
+    // text, which would load any file an <img> names. Set before the text is.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setWindowTitle(title);
+    box.setWindowTitle(literalCaption(title));
     box.setIcon(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -55,8 +65,13 @@ QString QtDialogs::inputBox(QWidget* owner, const QString& prompt, const QString
                             const QString& defaultAnswer) {
     QInputDialog box(ownerOrActive(owner));
     box.setInputMode(QInputDialog::TextInput);
+    // The dialog makes its label on the first setLabelText: make it empty, make it plain
+    // text, and only then give it the prompt (see messageBox).
+    box.setLabelText(QString());
+    if (auto* label = box.findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     box.setLabelText(prompt);
-    box.setWindowTitle(title);
+    box.setWindowTitle(literalCaption(title));
     box.setTextValue(defaultAnswer);
     if (box.exec() != QDialog::Accepted)
         return QString();

@@ -22,6 +22,7 @@
 // are not understood are skipped. A REG_SZ value is stored with its terminating zero byte, so
 // its size is the length of the text plus one.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,10 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 
 // Closes a handle from RegOpenKeyExA. Closing HKEY_LOCAL_MACHINE succeeds and does nothing.
 LONG RegCloseKey(HKEY key);
+
+// The largest store file that is read; a larger one (or one that is not a regular file) cannot
+// be read, so every key fails to open.
+inline constexpr std::size_t MaxStoreBytes = 1024 * 1024;
 
 // The file the store reads: $ZOBRAK_REGISTRY when set and not empty, else the machine-wide one.
 std::string RegistryFilePath();

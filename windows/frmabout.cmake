@@ -15,3 +15,7 @@ add_executable(frmabout_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_main.cpp)
 target_link_libraries(frmabout_tests PRIVATE zobrak_frmabout Qt6::Test GTest::gtest)
 zobrak_add_test(frmabout_tests GUI)
+
+add_executable(fd_report ${CMAKE_CURRENT_LIST_DIR}/tests/fd_report.cpp)
+add_dependencies(frmabout_tests fd_report)
+target_compile_definitions(frmabout_tests PRIVATE ZOBRAK_FD_REPORT_PROGRAM="$<TARGET_FILE:fd_report>")

@@ -1,13 +1,26 @@
 // The map-file reader: line ends, the last line, bounded memory, and files that cannot be read.
 
 #include "MapFile.h"
+#include "form1_support.h"
+#include "platform/QtDialogs.h"
+#include "platform/tests/FifoWatch.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +74,55 @@ TEST(MapFileRead, FilesThatCannotBeRead) {
     EXPECT_EQ(line, "kept");
 }
 
+// Only the end of a file is read: a sparse file of a terabyte (holes read as zero bytes, which
+// are no line ends) gives its last line at once instead of after an hour of reading.
+TEST(MapFileRead, AHugeSparseFileGivesItsLastLineFromItsEnd) {
+    const std::string level(100, '0');
+    const struct {
+        const char* name;
+        std::string end;
+        std::string last;
+    } cases[] = {
+        {"LF then a level", "\n" + level, level},
+        {"CR LF around a level", "\r\n" + level + "\r\n", level},
+        {"a lone CR before and after", "\r" + level + "\r", level},
+        {"two line ends after", "\n" + level + "\n\n", ""},
+        {"a line one too long", "\r\n" + level + "5", level + "5"},
+        {"no line end at all", "", std::string(zobrak::MapLineKeep, '\0')},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.filePath("sparse.map").toStdString();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const off_t size = off_t(1) << 40;
+        ASSERT_EQ(::ftruncate(fd, size), 0) << c.name;
+        ASSERT_EQ(::pwrite(fd, c.end.data(), c.end.size(), size - off_t(c.end.size())),
+                  ssize_t(c.end.size()));
+        ::close(fd);
+        std::string line, reason;
+        ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << c.name << ": " << reason;
+        EXPECT_EQ(line, c.last) << c.name;
+    }
+}
+
+// Just past the part that is read, a file still gives what reading it whole gives.
+TEST(MapFileRead, AFileLongerThanItsReadEndGivesTheSameLastLine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.map").toStdString();
+    for (const char* end : {"\r\n", "\n", "\r", "\r\n\r\n", ""}) {
+        std::string bytes;
+        while (bytes.size() < zobrak::MapTailBytes + 3) {
+            bytes += std::string(33, '4') + "\r\n";
+        }
+        bytes += std::string(100, '1') + end;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        std::string line, reason;
+        ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << reason;
+        EXPECT_EQ(line, zobrak::LastMapLine(bytes));
+    }
+}
+
 long PeakKiB() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -90,6 +152,69 @@ TEST(MapFileRead, AHugeLineIsReadInBoundedMemory) {
     const long after = PeakKiB();
     EXPECT_EQ(line, std::string(101, '3'));
     EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << (after - before) << " KiB";
+}
+
+// The real message box, with the open-file dialog answered by the test.
+class RealBoxes final : public platform::Dialogs {
+  public:
+    explicit RealBoxes(QString chosen) : chosen_(std::move(chosen)) {}
+    platform::Button messageBox(QWidget* owner, const QString& text, const QString& title,
+                                platform::Icon icon, platform::Buttons buttons,
+                                platform::Button defaultButton) override {
+        return real_.messageBox(owner, text, title, icon, buttons, defaultButton);
+    }
+    QString inputBox(QWidget* owner, const QString& prompt, const QString& title,
+                     const QString& defaultAnswer) override {
+        return real_.inputBox(owner, prompt, title, defaultAnswer);
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override {
+        return chosen_;
+    }
+
+  private:
+    platform::QtDialogs real_;
+    QString chosen_;
+};
+
+class Form1MapPath : public form1test::Form1Test {};
+
+// A folder name that holds markup reaches the map-file error box as it stands; read as rich
+// text, its <img> would name a fifo and the box would wait for ever on it.
+TEST_F(Form1MapPath, MarkupInAFolderNameIsShownAsText) {
+    auto& f = Open();
+    const QString fifo = FolderPath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = FolderPath("<font size=7><img src=") + fifo + "></font>";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/missing.map";
+
+    FifoWatch watch(QFile::encodeName(fifo));
+    RealBoxes boxes(path);
+    platform::setDialogs(&boxes);
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+            shown = label->text();
+        box->button(QMessageBox::Ok)->click();
+        answered = true;
+    });
+    poll.start();
+    f.Combo1->setCurrentIndex(11);
+    platform::setDialogs(dialogs.get());
+
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(
+        shown,
+        QStringLiteral("The map file \"%1\" cannot be read: No such file or directory.").arg(path));
+    EXPECT_FALSE(watch.opened()) << "the box opened the file an <img> names";
+    EXPECT_EQ(f.Combo1->currentIndex(), 0);
 }
 
 } // namespace

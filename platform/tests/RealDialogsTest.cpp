@@ -2,6 +2,7 @@
 // player sees, and the player's answer must come back.
 
 #include "Dialogs.h"
+#include "FifoWatch.h"
 #include "QStringPrinter.h"
 #include "QtDialogs.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -19,9 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -155,6 +159,50 @@ TEST_F(RealDialogs, WithoutOwnerTheActiveWindowOwnsTheBox) {
                          Button::Ok);
     ASSERT_TRUE(shown_);
     EXPECT_EQ(parent, &active);
+}
+
+// Markup in a text, a prompt or a caption (from a stored value or a file name) is shown as it
+// stands: read as rich text, the <img> would make the box open the fifo and wait for ever.
+TEST_F(RealDialogs, MarkupIsShownAsTextAndNamesNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("picture.png")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString markup = QStringLiteral("<img src=\"%1\"><b>Budi</b> <font size=7>x</font>")
+                               .arg(QFile::decodeName(fifo));
+    const QString caption =
+        QStringLiteral("<img src=%1> [*] <i>title</i>").arg(QFile::decodeName(fifo));
+
+    for (const bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input box" : "message box");
+        FifoWatch watch(fifo);
+        QWidget owner;
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        QString shown, shownCaption;
+        Qt::TextFormat format = Qt::AutoText;
+        shown_ = false;
+        whenShown([&](QWidget* w) {
+            shownCaption = w->windowHandle()->title();
+            const char* name = input ? nullptr : "qt_msgbox_label";
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (name ? l->objectName() == QLatin1String(name) : !l->text().isEmpty()) {
+                    shown = l->text();
+                    format = l->textFormat();
+                }
+            }
+            press(w, Qt::Key_Return);
+        });
+        if (input)
+            dialogs().inputBox(&owner, markup, caption, QString());
+        else
+            dialogs().messageBox(&owner, markup, caption, Icon::Critical, Buttons::Ok, Button::Ok);
+        ASSERT_TRUE(shown_);
+        EXPECT_EQ(shown, markup);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_EQ(shownCaption, caption);
+        EXPECT_FALSE(watch.opened()) << "the box opened the file an <img> names";
+    }
 }
 
 struct InputCase {

@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using zobrak::frmAbout;
 
@@ -147,6 +150,59 @@ TEST_F(SysInfo, EveryRoadThatFindsNoProgramShowsTheMessage) {
         about_->StartSysInfo();
         expectMessage(dialogs, c.what);
         EXPECT_FALSE(QFile::exists(marker_)) << c.what << ": nothing was started";
+    }
+}
+
+// A relative path would run whatever lies in the folder the game was started from: here that
+// folder holds a program under every name the registry gives.
+TEST_F(SysInfo, ARelativePathIsNeverStarted) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    for (const char* name : {"ok", "42", "sub/ok", "MSINFO32.EXE", "sub/MSINFO32.EXE"}) {
+        makeProgram(name);
+    }
+    const struct {
+        const char* what;
+        QString registry;
+    } cases[] = {
+        {"a bare name", QString(FirstKey) + "PATH=sz:ok\n"},
+        {"a name with a folder", QString(FirstKey) + "PATH=sz:sub/ok\n"},
+        {"a number", QString(FirstKey) + "PATH=dword:0000002a\n"},
+        {"the second key names the current folder", QString(SecondKey) + "MSINFO=sz:.\n"},
+        {"the second key names a folder below it", QString(SecondKey) + "MSINFO=sz:sub\n"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(marker_);
+        writeRegistry(c.registry);
+        platform::ScriptedDialogs dialogs;
+        dialogs.answerMessage(platform::Button::Ok);
+        about_->StartSysInfo();
+        expectMessage(dialogs, c.what);
+        EXPECT_FALSE(QFile::exists(marker_)) << c.what << ": nothing was started";
+    }
+    QDir::setCurrent(before);
+}
+
+// The started program sees none of the game's files and sockets, only its standard input,
+// output and error; these are opened without close-on-exec, as a library might open them.
+TEST_F(SysInfo, TheProgramInheritsOnlyStandardInputOutputAndError) {
+    const int file = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const QString report = dir_.filePath("fds");
+    qputenv("ZOBRAK_FD_REPORT", QFile::encodeName(report));
+    writeRegistry(QString(FirstKey) + "PATH=sz:" + ZOBRAK_FD_REPORT_PROGRAM + "\n");
+    platform::ScriptedDialogs dialogs;
+    about_->StartSysInfo();
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(report); }, 30000));
+    QFile f(report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), "0 1 2\n");
+    qunsetenv("ZOBRAK_FD_REPORT");
+    for (int fd : {file, sockets[0], sockets[1]}) {
+        ::close(fd);
     }
 }
 

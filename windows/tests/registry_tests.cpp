@@ -2,13 +2,16 @@
 
 #include "Registry.h"
 #include "frmAbout.h"
+#include "platform/tests/FifoWatch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +76,44 @@ TEST_F(RegistryFile, WithoutAFileEveryKeyFailsToOpen) {
                   ERROR_FILE_NOT_FOUND)
             << key;
         EXPECT_EQ(h, 12345u) << "no handle handed out";
+    }
+}
+
+// Only a regular file of a bounded size is read: a fifo that nobody writes to or a device that
+// never ends would freeze the about window, and a huge file would take minutes.
+TEST_F(RegistryFile, AStoreThatIsNoRegularFileOrTooBigCannotBeRead) {
+    const std::string key = "[SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=sz:/bin/true\n";
+    const auto sized = [&](std::size_t size) {
+        write(key);
+        std::filesystem::resize_file(path_, size);
+        return path_.string();
+    };
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<std::string()> store;
+        bool readable;
+    } cases[] = {
+        {"a fifo", [&] { return fifo; }, false},
+        {"/dev/zero", [] { return std::string("/dev/zero"); }, false},
+        {"a folder", [&] { return dir_.string(); }, false},
+        {"one byte over the bound", [&] { return sized(MaxStoreBytes + 1); }, false},
+        {"a sparse terabyte", [&] { return sized(std::size_t(1) << 40); }, false},
+        {"just at the bound", [&] { return sized(MaxStoreBytes); }, true},
+    };
+    for (const auto& c : cases) {
+        setenv("ZOBRAK_REGISTRY", c.store().c_str(), 1);
+        FifoWatch watch(QByteArray::fromStdString(fifo));
+        HKEY h = 0;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, Msinfo, 0, KEY_ALL_ACCESS, &h),
+                  c.readable ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+            << c.what;
+        if (h != 0) {
+            EXPECT_EQ(query(h, "PATH").rc, ERROR_SUCCESS) << c.what;
+            RegCloseKey(h);
+        }
+        EXPECT_FALSE(watch.opened()) << c.what << ": the fifo was opened to be read";
     }
 }
 
