@@ -693,13 +693,14 @@ double IdleCpu(bool music, int seconds) {
     return 100.0 * (CpuSeconds() - cpu0) / wall;
 }
 
-// Without and with the three-channel piece, in turn, three times 10 s each.
+// Without and with the three-channel piece, in turn, three times 10 s each, each in a fresh
+// process (`bench_window --idle-once music|none`): an audio device once opened stays open.
 void BM_IdleCpu(benchmark::State& state) {
     std::vector<double> with, without;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            with.push_back(IdleCpu(true, 10));
-            without.push_back(IdleCpu(false, 10));
+            with.push_back(InFreshProcess("--idle-once music"));
+            without.push_back(InFreshProcess("--idle-once none"));
         }
         state.SetIterationTime(60);
     }
@@ -716,6 +717,11 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--build-once") == 0) {
         QApplication app(argc, argv);
         return BuildOnce(argv[2]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--idle-once") == 0) {
+        QApplication app(argc, argv);
+        std::printf("%.3f\n", IdleCpu(std::strcmp(argv[2], "music") == 0, 10));
+        return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--play-once") == 0) {
         QApplication app(argc, argv);
