@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <qpa/qwindowsysteminterface.h>
 #include <spawn.h>
 #include <string>
@@ -63,6 +64,24 @@ double Median(std::vector<double> v) {
 int Pairs() {
     const char* env = std::getenv("ZOBRAK_BENCH_PAIRS");
     return std::max(10, env != nullptr ? std::atoi(env) : 15);
+}
+
+// Measures `a` and `b` in turn, Pairs() times, and reports the median of each (<name>_ms) and
+// the median of the per-pair ratios a / b (x_<b's name>).
+void InTurn(benchmark::State& state, const std::string& aName, const std::function<double()>& a,
+            const std::string& bName, const std::function<double()>& b) {
+    std::vector<double> as, bs, ratios;
+    for (auto _ : state) {
+        for (int i = 0; i < Pairs(); ++i) {
+            as.push_back(a());
+            bs.push_back(b());
+            ratios.push_back(as.back() / bs.back());
+        }
+        state.SetIterationTime(Median(as) / 1e3);
+    }
+    state.counters[aName + "_ms"] = Median(as);
+    state.counters[bName + "_ms"] = Median(bs);
+    state.counters["x_" + bName] = Median(ratios);
 }
 
 // ---- A benchmark piece as busy as background music ----
@@ -371,20 +390,9 @@ void BM_ToMain_FloorWithAudioLibraries(benchmark::State& state) {
     audio.watchPaint = false;
     StartOptions plain;
     plain.watchPaint = false;
-    std::vector<double> with, without, ratio;
-    for (auto _ : state) {
-        for (int i = 0; i < Pairs(); ++i) {
-            const double a = Start(floor.exe, audio).main;
-            const double p = Start(floor.exe, plain).main;
-            with.push_back(a);
-            without.push_back(p);
-            ratio.push_back(a / p);
-        }
-        state.SetIterationTime(Median(with) / 1e3);
-    }
-    state.counters["with_ms"] = Median(with);
-    state.counters["without_ms"] = Median(without);
-    state.counters["x_without"] = Median(ratio);
+    InTurn(
+        state, "with", [&] { return Start(floor.exe, audio).main; }, "without",
+        [&] { return Start(floor.exe, plain).main; });
 }
 BENCHMARK(BM_ToMain_FloorWithAudioLibraries)
     ->Iterations(1)
@@ -426,20 +434,9 @@ double InFreshProcess(const char* args) {
 }
 
 void BM_BuildUpToShow(benchmark::State& state) {
-    std::vector<double> game, floor, ratio;
-    for (auto _ : state) {
-        for (int i = 0; i < Pairs(); ++i) {
-            const double g = InFreshProcess("--build-once game");
-            const double f = InFreshProcess("--build-once floor");
-            game.push_back(g);
-            floor.push_back(f);
-            ratio.push_back(g / f);
-        }
-        state.SetIterationTime(Median(game) / 1e3);
-    }
-    state.counters["game_ms"] = Median(game);
-    state.counters["floor_ms"] = Median(floor);
-    state.counters["x_floor"] = Median(ratio);
+    InTurn(
+        state, "game", [] { return InFreshProcess("--build-once game"); }, "floor",
+        [] { return InFreshProcess("--build-once floor"); });
 }
 BENCHMARK(BM_BuildUpToShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -628,20 +625,9 @@ double PlayAtFirstPaint(bool music) {
 // Each in a fresh process (`bench_window --play-once music|none`), since the music engine
 // keeps its SoundFont for the rest of a process.
 void BM_PlayAtFirstPaint(benchmark::State& state) {
-    std::vector<double> with, without, ratio;
-    for (auto _ : state) {
-        for (int i = 0; i < Pairs(); ++i) {
-            const double w = InFreshProcess("--play-once music");
-            const double n = InFreshProcess("--play-once none");
-            with.push_back(w);
-            without.push_back(n);
-            ratio.push_back(w / n);
-        }
-        state.SetIterationTime(Median(with) / 1e3);
-    }
-    state.counters["music_ms"] = Median(with);
-    state.counters["no_music_ms"] = Median(without);
-    state.counters["x_no_music"] = Median(ratio);
+    InTurn(
+        state, "music", [] { return InFreshProcess("--play-once music"); }, "no_music",
+        [] { return InFreshProcess("--play-once none"); });
 }
 BENCHMARK(BM_PlayAtFirstPaint)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
