@@ -1,20 +1,14 @@
-// The yardstick for the game's start-up: a bare Qt window of the main window's size with 100
-// labels that each show a 40 x 40 picture.
+// The yardstick for the game's start-up (bench/floor_window.h): a plain Qt window of the main
+// window's size. With the argument "bare" it shows only 100 picture labels.
+#include "floor_window.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
-#include <QWidget>
+#include <cstring>
 
 int main(int argc, char* argv[]) {
+    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     QApplication app(argc, argv);
-    QWidget window;
-    window.setFixedSize(566, 504);
-    const QPixmap picture(QStringLiteral(":/pictures/cell0.png"));
-    for (int n = 0; n < 100; ++n) {
-        auto* label = new QLabel(&window);
-        label->setGeometry(8 + 40 * (n % 10), 72 + 40 * (n / 10), 40, 40);
-        label->setPixmap(picture);
-    }
-    window.show();
+    const auto window = bench::MakeFloorWindow(bare);
+    window->show();
     return app.exec();
 }

@@ -37,10 +37,6 @@ constexpr int Px(int twips) {
     return twips / 15;
 }
 
-QPixmap Picture(const QString& name) {
-    return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x, int y) {
     auto* l = new QLabel(text, parent);
     l->setFont(font);
@@ -80,14 +76,11 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     setFont(platform::DesignFont(11, true));
     setMouseTracking(true);
     QIcon icon;
-    icon.addPixmap(Picture(QStringLiteral("icon16")));
-    icon.addPixmap(Picture(QStringLiteral("icon32")));
+    icon.addPixmap(ResourcePicture(QStringLiteral("icon16")));
+    icon.addPixmap(ResourcePicture(QStringLiteral("icon32")));
     setWindowIcon(icon);
-    background_ = Picture(QStringLiteral("main_background"));
+    background_ = ResourcePicture(QStringLiteral("main_background"));
 
-    for (int k = 0; k < 6; ++k) {
-        PIC[k] = Picture(QStringLiteral("cell%1").arg(k));
-    }
     for (int n = 1; n <= 100; ++n) {
         auto* cell = new QLabel(this);
         cell->setGeometry(Px(120 + 600 * ((n - 1) % 10)), Px(1080 + 600 * ((n - 1) / 10)), Px(600),
@@ -166,9 +159,6 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, [this] { game_.Timer2_Timer(); });
 
     for (int16_t k = 0; k < 6; ++k) {
-        tombol1[k] = Picture(QStringLiteral("button%1_normal").arg(k));
-        tombol2[k] = Picture(QStringLiteral("button%1_highlight").arg(k));
-        tombol3[k] = Picture(QStringLiteral("button%1_pressed").arg(k));
         auto* b = new Form1Button(k, this);
         const ButtonDesign& d = Buttons[k];
         b->setGeometry(Px(d.left), Px(d.top), Px(d.width), Px(d.height));
@@ -275,6 +265,17 @@ void Form1::paintEvent(QPaintEvent*) {
     if (edge > 0 && edge < width()) {
         p.drawPixmap(QRect(edge, 0, width() - edge, background_.height()), background_,
                      QRect(edge - 1, 0, 1, background_.height()));
+    }
+    if (laterPicturesPending_) {
+        // The pictures the first paint does not show (cells 1 to 5, the highlighted and pressed
+        // looks) are decoded right after it, ahead of the music's start; one asked for sooner
+        // is decoded then.
+        laterPicturesPending_ = false;
+        QTimer::singleShot(0, this, [this] {
+            PIC.DecodeAll();
+            tombol2.DecodeAll();
+            tombol3.DecodeAll();
+        });
     }
     if (musicStartPending_) {
         QTimer::singleShot(0, this, [this] { StartMusic(); });

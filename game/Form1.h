@@ -5,6 +5,7 @@
 
 #include "Form1Controls.h"
 #include "Game.h"
+#include "PictureSet.h"
 #include "windows/MainWindowLink.h"
 
 #include <QFrame>
@@ -39,8 +40,8 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     const Game& game() const { return game_; }
 
     // The controls of the window design.
-    std::array<QLabel*, 101> Image1{}; // 1..100, the board cells
-    std::array<QPixmap, 6> PIC;        // the picture of each cell code
+    std::array<QLabel*, 101> Image1{};        // 1..100, the board cells
+    PictureSet PIC{QStringLiteral("cell%1")}; // the picture of each cell code
     Form1FocusHolder* Text1 = nullptr;
     Form1MapList* Combo1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -51,7 +52,10 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     std::array<Form1Button*, 6> tombol{};
-    std::array<QPixmap, 6> tombol1, tombol2, tombol3; // normal, highlighted, pressed looks
+    // The normal, highlighted and pressed looks of the menu buttons.
+    PictureSet tombol1{QStringLiteral("button%1_normal")};
+    PictureSet tombol2{QStringLiteral("button%1_highlight")};
+    PictureSet tombol3{QStringLiteral("button%1_pressed")};
     QString CommonDialog1_FileName; // the open-file dialog's file name, kept between showings
 
     bool HoverOn = false;
@@ -120,6 +124,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     bool inAction_ = false;
     bool unloaded_ = false;
     bool musicStartPending_ = false;
+    bool laterPicturesPending_ = true;
     std::deque<std::function<void()>> pendingActions_;
 };
 

@@ -19,7 +19,9 @@ add_library(zobrak_form1 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Form1Controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Form1Controls.h
   ${CMAKE_CURRENT_LIST_DIR}/MapFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MapFile.h)
+  ${CMAKE_CURRENT_LIST_DIR}/MapFile.h
+  ${CMAKE_CURRENT_LIST_DIR}/PictureSet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureSet.h)
 target_include_directories(zobrak_form1 PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zobrak_form1 PUBLIC
   zobrak_rules zobrak_audio zobrak_platform zobrak_topten zobrak_assets

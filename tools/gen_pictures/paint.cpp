@@ -251,12 +251,16 @@ void colourText(QPainter& p, const QPainterPath& path, QColor top, QColor bottom
     p.restore();
 }
 
+// Quality 100 is zlib level 0: the pixels are stored, not compressed, so that the game decodes
+// them several times faster; the program grows by what compression saved.
+constexpr int Stored = 100;
+
 bool saveRgb(const QImage& img, const QString& path) {
-    return img.convertToFormat(QImage::Format_RGB888).save(path, "PNG");
+    return img.convertToFormat(QImage::Format_RGB888).save(path, "PNG", Stored);
 }
 
 bool saveRgba(const QImage& img, const QString& path) {
-    return img.convertToFormat(QImage::Format_RGBA8888).save(path, "PNG");
+    return img.convertToFormat(QImage::Format_RGBA8888).save(path, "PNG", Stored);
 }
 
 } // namespace pics

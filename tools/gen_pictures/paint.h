@@ -70,7 +70,8 @@ void raisedText(QPainter& p, const QPainterPath& path, QColor face, double heigh
 void colourText(QPainter& p, const QPainterPath& path, QColor top, QColor bottom, QColor outline,
                 double outlineWidth, const QRectF& area);
 
-// Save an opaque picture as a 24-bit RGB PNG, or a picture with alpha as RGBA.
+// Save an opaque picture as a 24-bit RGB PNG, or a picture with alpha as RGBA, both with the
+// pixels stored uncompressed.
 bool saveRgb(const QImage& img, const QString& path);
 bool saveRgba(const QImage& img, const QString& path);
 
