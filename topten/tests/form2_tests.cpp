@@ -2,18 +2,25 @@
 // delivered through the window system's path.
 
 #include "EventProbe.h"
+#include "FifoWatch.h"
 #include "Form2.h"
 #include "modHiScores.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using zobrak::Form2;
 using zobrak::TimeText;
@@ -319,6 +326,53 @@ TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
         QTest::keyClick(f->windowHandle(), Qt::Key_O, Qt::AltModifier);
     }));
     EXPECT_EQ(modHiScores::TopTen[9].Name, QStringLiteral("Budi  ")) << "the window only reads";
+}
+
+// A stored row is shown in the load's failure box as it stands: read as rich text, its <img>
+// would make the box open the fifo it names and freeze the game before its window appears.
+TEST(StoredRowInTheLoadBox, MarkupIsShownAsTextAndNamesNoFile) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString fifo = home.filePath(QStringLiteral("picture.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Zobrak_prj")));
+    QFile ini(home.filePath(QStringLiteral("Zobrak_prj/Zobrak_prj.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    const QString row = QStringLiteral("<img src=%1>").arg(fifo);
+    ini.write("[HiScores]\n0=" + QFile::encodeName(row) + "\n");
+    ini.close();
+
+    FifoWatch watch(QFile::encodeName(fifo));
+    QString shown, caption;
+    Qt::TextFormat format = Qt::AutoText;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            format = label->textFormat();
+        }
+        caption = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+        answered = true;
+    });
+    poll.start();
+    modHiScores::LoadTopTenBoard();
+    qputenv("XDG_CONFIG_HOME", savedHome);
+
+    ASSERT_TRUE(answered) << "no box";
+    EXPECT_EQ(caption, QStringLiteral("LoadTopTenBoard"));
+    EXPECT_TRUE(shown.contains(row)) << shown.toStdString();
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_FALSE(watch.opened()) << "the box opened the file an <img> names";
+    modHiScores::TopTen = {};
 }
 
 } // namespace
