@@ -126,7 +126,8 @@ int PixelsOff(const QImage& shot, const QImage& picture, const QRect& label) {
 // late on a busy machine: looked at until it matches, or 10 s).
 int PixelsOffOnScreen(QWidget* window, const QImage& picture, const QRect& label) {
     int off = -1;
-    QTest::qWaitFor(
+    // The caller checks what is off; a timeout only ends the looking.
+    (void)QTest::qWaitFor(
         [&] {
             const QRect g = window->geometry();
             const QImage shot =

@@ -153,11 +153,13 @@ TEST_F(TopTenStore, ABoardWithABadRowSurvivesAWinWithEveryGoodRow) {
     for (int k = 0; k < 10; ++k)
         storedRows.append(stored(k));
     // Row 0, the slowest, gave way to the new time, as always; row 3 kept its default.
-    for (int k = 1; k < 10; ++k)
-        if (k != 3)
+    for (int k = 1; k < 10; ++k) {
+        if (k != 3) {
             EXPECT_TRUE(
                 storedRows.contains(QString::fromLatin1(names[k]) + QString::number(900 - 80 * k)))
                 << names[k] << " is gone: " << storedRows.join(QLatin1Char('|')).toStdString();
+        }
+    }
     EXPECT_TRUE(storedRows.contains(QStringLiteral("Budi  5")));
     EXPECT_TRUE(storedRows.contains(QStringLiteral("Wulani3600")));
 }
@@ -444,13 +446,15 @@ TEST_F(TopTenStore, ClearDeletesTheStoredBoardAndTheRowsInMemory) {
     EXPECT_TRUE(dialogs_.calls().empty());
     for (const TopTenEntry& e : TopTen)
         EXPECT_EQ(e, (TopTenEntry{3600, QStringLiteral("Wulani")}));
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(stored(k), QStringLiteral("<missing>"));
+    }
 
     // Nothing stored: said so in the player's words, once with a file and once without one.
     for (bool withFile : {true, false}) {
-        if (!withFile)
+        if (!withFile) {
             ASSERT_TRUE(QFile::remove(file()));
+        }
         dialogs_.clear();
         dialogs_.answerMessage(platform::Button::Ok);
         ClearTopTen();
