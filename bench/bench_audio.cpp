@@ -1,11 +1,13 @@
 // Figures for the audio part. Output is offline (the benchmark calls the mixer itself), so the
-// numbers are the work of the mixer and the synthesiser, not the device's pace.
+// numbers are the work of the mixer and the synthesiser, not the device's pace; only
+// BM_DevicePaceCpu opens the device, to show what its pace costs on its own.
 
 #include "AudioDevice.h"
 #include "Mixer.h"
 #include "Module1.h"
 #include "SoundPlayer.h"
 #include "SynthEngine.h"
+#include "bench_piece.h"
 #include "modDXMusic.h"
 #include "modDXMusicState.h"
 
@@ -13,8 +15,11 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,17 +74,20 @@ fs::path musicFolder() {
         const auto bytes = busyPiece();
         std::ofstream(d / "Music1.mid", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const QByteArray idle = bench::BenchPiece(0); // the piece of the window's idle figure
+        std::ofstream(d / "Music2.mid", std::ios::binary)
+            .write(idle.constData(), std::streamsize(idle.size()));
         return d;
     }();
     return dir;
 }
 
-void startMusic() {
+void startMusic(uint8_t piece = 1) {
     modDXMusic::MusicFolder = musicFolder().string() + "/";
     for (int k = 0; k < 6; ++k)
         modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
     modDXMusic::InitMusic();
-    modDXMusic::LoadMusic(1);
+    modDXMusic::LoadMusic(piece);
     modDXMusic::SetMusicVolume(70);
     modDXMusic::PlayMusic();
 }
@@ -130,6 +138,27 @@ void BM_RenderMusicAndEffect(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMusicAndEffect)->Unit(benchmark::kMicrosecond);
 
+// The three-channel piece of the window's idle figure alone, one device buffer at a time: the
+// synthesiser's share of that figure. Run under callgrind for instructions per second of music.
+void BM_RenderIdlePiece(benchmark::State& state) {
+    startMusic(2);
+    Mixer& mixer = Mixer::global();
+    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
+    mixer.render(44100);
+    for (auto _ : state) {
+        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
+        benchmark::DoNotOptimize(out.data());
+        if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
+            modDXMusic::PlayMusic();
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
+                           benchmark::Counter::kIsIterationInvariantRate);
+    modDXMusic::StopMusic();
+    mixer.render(4096);
+}
+BENCHMARK(BM_RenderIdlePiece)->Unit(benchmark::kMicrosecond);
+
 void BM_PlaySound(benchmark::State& state) {
     const auto id = int16_t(state.range(0));
     Mixer& mixer = Mixer::global();
@@ -173,6 +202,56 @@ void BM_EffectDelay(benchmark::State& state) {
     state.counters["device_buffer_frames"] = zobrak::audio::kDeviceBufferFrames;
 }
 BENCHMARK(BM_EffectDelay)->Iterations(20);
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Percent of a core that the open device costs over 3 s of output, with nothing sounding
+// (argument 0) and with the idle piece playing (1): the first is the price of the device's
+// pace alone (one wake-up of its thread per buffer), the difference the synthesiser's share.
+// The main thread only sleeps meanwhile. SDL_AUDIODRIVER=dummy unless set otherwise.
+void BM_DevicePaceCpu(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    namespace hooks = zobrak::audio::testing;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    hooks::UseOfflineOutput(false);
+    if (!zobrak::audio::EnsureOutput()) {
+        hooks::UseOfflineOutput(true);
+        state.SkipWithError("no audio device");
+        return;
+    }
+    if (state.range(0) == 1)
+        startMusic(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past the start
+    double percent = 0, buffers = 0;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds();
+        const long long frames0 = hooks::FramesPulled();
+        const auto wall0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+        percent = 100.0 * (CpuSeconds() - cpu0) / wall;
+        buffers = double(hooks::FramesPulled() - frames0) / zobrak::audio::kDeviceBufferFrames;
+        buffers /= wall;
+        state.SetIterationTime(wall);
+    }
+    state.counters["cpu_percent"] = percent;
+    state.counters["buffers_per_s"] = buffers;
+    if (state.range(0) == 1)
+        modDXMusic::StopMusic();
+    hooks::CloseOutput();
+    hooks::UseOfflineOutput(true);
+}
+BENCHMARK(BM_DevicePaceCpu)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
