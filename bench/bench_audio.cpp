@@ -210,6 +210,21 @@ double CpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// What one wake-up costs on this machine: the CPU time of sleeping for one device buffer and
+// waking, as the device's thread does once per buffer. The device's pace alone (below) costs
+// about buffers_per_s times this.
+void BM_SleepOneBufferCpu(benchmark::State& state) {
+    const auto buffer = std::chrono::microseconds(1000000LL * zobrak::audio::kDeviceBufferFrames /
+                                                  zobrak::audio::kSampleRate);
+    const double cpu0 = CpuSeconds();
+    for (auto _ : state)
+        std::this_thread::sleep_for(buffer);
+    state.counters["cpu_us_per_wakeup"] =
+        1e6 * (CpuSeconds() - cpu0) /
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_SleepOneBufferCpu)->Iterations(200)->Unit(benchmark::kMillisecond);
+
 // Percent of a core that the open device costs over 3 s of output, with nothing sounding
 // (argument 0) and with the idle piece playing (1): the first is the price of the device's
 // pace alone (one wake-up of its thread per buffer), the difference the synthesiser's share.
