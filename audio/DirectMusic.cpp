@@ -66,7 +66,8 @@ bool DirectMusicPerformance::Init(void* directSound, intptr_t /*windowHandle*/) 
         return false;
     if (initialised_)
         return true;
-    if (!zobrak::audio::EnsureOutput() || !zobrak::audio::SharedSynth())
+    // The SoundFont loads on a thread of its own: a piece started meanwhile waits for it.
+    if (!zobrak::audio::EnsureOutput() || !zobrak::audio::StartSynthLoad())
         return false;
     initialised_ = true;
     return true;

@@ -64,8 +64,9 @@ class DirectMusicPerformance {
   public:
     ~DirectMusicPerformance();
 
-    // Ready to play: an audio output and the SoundFont are there. directSound must be none and
-    // the window handle is not used.
+    // Ready to play: an audio output is there and the SoundFont is an SF2 file, which then
+    // loads in the background (a piece started before it has loaded starts when it has, and
+    // ends if the load fails). directSound must be none and the window handle is not used.
     bool Init(void* directSound, intptr_t windowHandle);
     // Port -1 is the default output (the mixer); channel groups 1 or more.
     bool SetPort(int32_t port, int32_t channelGroups);

@@ -1,17 +1,55 @@
 #pragma once
-// The check that a byte image is a complete standard MIDI file that the player can play. The
-// player itself accepts any bytes and plays a damaged file as silence, so we check first.
+// The standard MIDI file reader. It checks that a byte image is a complete file that the
+// synthesiser plays as written (a damaged file would otherwise play as silence), and on request
+// turns a checked file into the list of events that the mixer sends to the synthesiser.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace zobrak::audio {
 
 // True for a standard MIDI file: a six-byte "MThd" header of format 0, 1 or 2 with a metrical
 // time division, followed (after any chunks of other types) by as many "MTrk" chunks as the header
-// names, every chunk lying inside the file, every track made of well-formed events and ending
-// with its end-of-track meta event.
+// names (at most 128), every chunk lying inside the file, every track made of well-formed events
+// (meta events of a fixed size having that size, tempos above zero) and ending with its
+// end-of-track meta event or with its chunk.
 bool IsStandardMidiFile(std::span<const uint8_t> bytes);
+
+// One message for the synthesiser, due at an output frame counted from the start of the piece.
+struct MidiEvent {
+    enum class Kind : uint8_t { Channel, SysEx };
+    int64_t frame = 0; // a multiple of the synthesiser's 64-frame block
+    Kind kind = Kind::Channel;
+    uint8_t status = 0; // Channel: the status byte, channel included
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    uint32_t sysexOffset = 0; // SysEx: the payload in MidiSequence::sysex, without F0 and F7
+    uint32_t sysexLength = 0;
+};
+
+// A piece as the mixer plays it at 44100 Hz: all tracks merged in the order they are sent, the
+// tempo map applied. The events are timed the way the synthesiser's own file player times them
+// (its clock runs once a 64-frame block, in whole milliseconds, and takes a tempo change up at
+// its next run; what it sends at one run is heard from the next block on), so that a piece
+// sounds exactly as the player played it.
+struct MidiSequence {
+    static constexpr int kBlock = 64;
+    std::vector<MidiEvent> events; // in the order they are sent
+    std::vector<uint8_t> sysex;
+    // The player's run (a block number) that sent the last events. From there on the piece
+    // ends as the player's did: once no voice sounds any more, and two seconds later.
+    int64_t lastBlock = 0;
+    // The player's clock at the run of a block: milliseconds since the start.
+    static int64_t msecAt(int64_t block) {
+        return int64_t(1000.0 * double(block * kBlock) / 44100.0);
+    }
+};
+
+// Reads a file that IsStandardMidiFile accepts into out, starting at startTicks (MIDI ticks from
+// the beginning): the notes before it are skipped, the controllers, programs and tempos before
+// it are sent at the start. False for a file that the check refuses.
+bool ReadMidiSequence(std::span<const uint8_t> bytes, int startTicks, MidiSequence& out);
 
 } // namespace zobrak::audio

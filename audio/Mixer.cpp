@@ -14,8 +14,8 @@ namespace {
 constexpr int kSynthBlock = 64; // FluidSynth renders in blocks of this many frames
 
 thread_local bool onDeviceThread = false;
-std::atomic<int> playersDeleted{0};
-std::atomic<int> playersDeletedOnDeviceThread{0};
+std::atomic<int> tracksDeleted{0};
+std::atomic<int> tracksDeletedOnDeviceThread{0};
 } // namespace
 
 void MarkDeviceThread() {
@@ -85,12 +85,9 @@ void EffectClip::frame(std::size_t i, float& left, float& right) const {
 }
 
 MusicTrack::~MusicTrack() {
-    ++playersDeleted;
+    ++tracksDeleted;
     if (onDeviceThread)
-        ++playersDeletedOnDeviceThread;
-    // The synth walks its players' timers while it renders: remove ours only between renders.
-    std::lock_guard lock(owner_.mutex_);
-    delete_fluid_player(player_);
+        ++tracksDeletedOnDeviceThread;
 }
 
 void Mixer::retire(std::shared_ptr<MusicTrack>&& track) {
@@ -134,19 +131,29 @@ void Mixer::render(float* out, int frames) {
         out[i] = SoftClip(out[i]);
 }
 
+void Mixer::silence() {
+    // The synth's reset only releases the notes (a piano rings on for seconds): every voice is
+    // ended after it (before it, the reset would keep them).
+    fluid_synth_system_reset(synth_);
+    fluid_synth_all_sounds_off(synth_, -1);
+}
+
 void Mixer::startPending() {
     std::shared_ptr<MusicTrack> track = std::move(pending_);
     // A fresh start sounds the same every time: no voices, controllers or reverb left over,
     // and the first event on the first frame of a synth block.
-    fluid_synth_system_reset(track->synth_);
+    silence();
     if (synthBlockPos_ != 0) {
         const int rest = kSynthBlock - synthBlockPos_;
-        fluid_synth_write_float(track->synth_, rest, scratchL_, 0, 1, scratchR_, 0, 1);
+        fluid_synth_write_float(synth_, rest, scratchL_, 0, 1, scratchR_, 0, 1);
         synthBlockPos_ = 0;
     }
-    fluid_player_play(track->player_);
-    if (track->startTicks_ > 0)
-        fluid_player_seek(track->player_, track->startTicks_);
+    track->next_ = 0;
+    track->position_ = 0;
+    track->sending_ = true;
+    track->pedalsOff_ = false;
+    track->endMsec_ = -1;
+    track->done_ = false;
     track->state_ = MusicTrack::State::Playing;
     retire(std::move(current_));
     current_ = std::move(track);
@@ -158,16 +165,94 @@ void Mixer::startPending() {
 void Mixer::beginMusicFade() {
     if (!current_)
         return;
-    fluid_player_stop(current_->player_);
+    current_->sending_ = false; // a piece that fades out sends nothing more
     current_->state_ = MusicTrack::State::Ended;
     retire(std::move(fading_));
     fading_ = std::move(current_);
     fadeLeft_ = kMusicFadeFrames;
 }
 
+int64_t Mixer::sendDue(MusicTrack& track) {
+    if (!track.sending_)
+        return INT64_MAX;
+    const std::vector<MidiEvent>& events = track.sequence_.events;
+    // Events fall on block boundaries, and the rendering stops at each: they are sent just
+    // before the block that they are due in.
+    for (; track.next_ < events.size() && events[track.next_].frame <= track.position_;
+         ++track.next_) {
+        const MidiEvent& e = events[track.next_];
+        switch (e.kind) {
+        case MidiEvent::Kind::SysEx:
+            fluid_synth_sysex(
+                synth_, reinterpret_cast<const char*>(track.sequence_.sysex.data() + e.sysexOffset),
+                int(e.sysexLength), nullptr, nullptr, nullptr, 0);
+            break;
+        case MidiEvent::Kind::Channel: {
+            const int channel = e.status & 0x0F;
+            switch (e.status >> 4) {
+            case 0x8:
+                fluid_synth_noteoff(synth_, channel, e.data1);
+                break;
+            case 0x9:
+                fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+                break;
+            case 0xA:
+                fluid_synth_key_pressure(synth_, channel, e.data1, e.data2);
+                break;
+            case 0xB:
+                fluid_synth_cc(synth_, channel, e.data1, e.data2);
+                break;
+            case 0xC:
+                fluid_synth_program_change(synth_, channel, e.data1);
+                break;
+            case 0xD:
+                fluid_synth_channel_pressure(synth_, channel, e.data1);
+                break;
+            case 0xE:
+                fluid_synth_pitch_bend(synth_, channel, (e.data2 << 7) | e.data1);
+                break;
+            }
+            break;
+        }
+        }
+    }
+    constexpr int kBlock = MidiSequence::kBlock;
+    const int64_t block = track.position_ / kBlock - 1; // the player's run this stands for
+    if (track.position_ % kBlock != 0 || block < track.sequence_.lastBlock) {
+        if (track.next_ >= events.size())
+            return kBlock - track.position_ % kBlock;
+        return events[track.next_].frame - track.position_;
+    }
+    // The events are out: the player kept playing while a voice sounded (releasing the hold
+    // pedals once), then two seconds more for the reverb, then reset the synth and ended.
+    bool playing = false;
+    if (fluid_synth_get_active_voice_count(synth_) > 0) {
+        if (!track.pedalsOff_) {
+            for (int channel = 0; channel < 16; ++channel) {
+                fluid_synth_cc(synth_, channel, 64, 0);
+                fluid_synth_cc(synth_, channel, 66, 0);
+            }
+            track.pedalsOff_ = true;
+        }
+        playing = true;
+    }
+    const int64_t msec = MidiSequence::msecAt(block);
+    if (!playing && track.endMsec_ < 0)
+        track.endMsec_ = msec + 2000;
+    if (track.endMsec_ >= 0 && msec < track.endMsec_)
+        playing = true;
+    if (!playing) {
+        fluid_synth_system_reset(synth_);
+        track.done_ = true;
+        track.sending_ = false;
+        return INT64_MAX;
+    }
+    return kBlock;
+}
+
 void Mixer::renderMusic(float* out, int frames) {
     int done = 0;
-    while (done < frames) {
+    while (done < frames && synth_) {
         if (fadeLeft_ == 0 && pending_)
             startPending();
         MusicTrack* source = fadeLeft_ > 0 ? fading_.get() : current_.get();
@@ -176,8 +261,10 @@ void Mixer::renderMusic(float* out, int frames) {
         int n = std::min(frames - done, kChunkFrames);
         if (fadeLeft_ > 0)
             n = std::min(n, fadeLeft_);
-        fluid_synth_write_float(source->synth_, n, scratchL_, 0, 1, scratchR_, 0, 1);
+        n = int(std::min<int64_t>(n, sendDue(*source)));
+        fluid_synth_write_float(synth_, n, scratchL_, 0, 1, scratchR_, 0, 1);
         synthBlockPos_ = (synthBlockPos_ + n) % kSynthBlock;
+        source->position_ += n;
         float* o = out + static_cast<std::size_t>(done) * kChannels;
         for (int i = 0; i < n; ++i) {
             if (gainRampLeft_ > 0) {
@@ -195,11 +282,11 @@ void Mixer::renderMusic(float* out, int frames) {
         if (fadeLeft_ > 0) {
             fadeLeft_ -= n;
             if (fadeLeft_ == 0) {
-                // Cut the tails (reverb, chorus, released notes) now that they are inaudible.
-                fluid_synth_system_reset(fading_->synth_);
+                // Cut the tails (reverb, chorus, notes) now that they are inaudible.
+                silence();
                 retire(std::move(fading_));
             }
-        } else if (fluid_player_get_status(current_->player_) == FLUID_PLAYER_DONE) {
+        } else if (current_->done_) {
             beginMusicFade();
         }
     }
@@ -263,27 +350,35 @@ bool Mixer::effectPlaying() const {
     return effect_ && effectPos_ < effect_->frames();
 }
 
+void Mixer::provideSynth(fluid_synth_t* synth) {
+    std::lock_guard lock(mutex_);
+    if (synth != synth_)
+        synthBlockPos_ = 0; // a new synth starts on a block boundary
+    synth_ = synth;
+    synthFailed_ = synth == nullptr;
+    if (synthFailed_ && pending_) {
+        // Without a synth the piece that waited for it ends; the next GUI call frees it.
+        pending_->state_ = MusicTrack::State::Ended;
+        retire(std::move(pending_));
+    }
+}
+
+void Mixer::awaitSynth() {
+    std::lock_guard lock(mutex_);
+    synthFailed_ = false;
+}
+
 std::shared_ptr<MusicTrack> Mixer::makeTrack(const std::vector<uint8_t>& smf, int startTicks) {
-    // Loading the SoundFont and copying the bytes happen outside the lock, so the device never
-    // waits behind them; only the player's link into the synth is made under it.
-    fluid_synth_t* synth = SharedSynth();
-    if (!synth || smf.empty())
-        return nullptr;
-    Retired released;
-    fluid_player_t* player;
     {
         std::lock_guard lock(mutex_);
-        player = new_fluid_player(synth);
-        released = takeRetired();
+        if (synthFailed_)
+            return nullptr;
     }
-    if (!player)
+    // Read here, on the GUI side: render() only sends what is in the list.
+    MidiSequence sequence;
+    if (!ReadMidiSequence(smf, startTicks, sequence))
         return nullptr;
-    // The synth's timer calls a player that is not playing without touching its file list.
-    auto track = std::shared_ptr<MusicTrack>(new MusicTrack(*this, synth, player, startTicks));
-    if (fluid_player_add_mem(player, smf.data(), smf.size()) != FLUID_OK ||
-        fluid_player_set_loop(player, 1) != FLUID_OK)
-        return nullptr;
-    return track;
+    return std::shared_ptr<MusicTrack>(new MusicTrack(std::move(sequence)));
 }
 
 void Mixer::startTrack(const std::shared_ptr<MusicTrack>& track) {
@@ -297,10 +392,14 @@ void Mixer::startTrack(const std::shared_ptr<MusicTrack>& track) {
     }
     if (current_)
         beginMusicFade();
+    released = takeRetired();
+    if (synthFailed_) {
+        track->state_ = MusicTrack::State::Ended; // no synth to play on
+        return;
+    }
     track->state_ = MusicTrack::State::Pending;
     if (!pending_)
         pending_ = track;
-    released = takeRetired();
 }
 
 void Mixer::stopTrack(const std::shared_ptr<MusicTrack>& track) {
@@ -326,9 +425,8 @@ bool Mixer::trackPlaying(const MusicTrack& track) const {
     std::lock_guard lock(mutex_);
     switch (track.state_) {
     case MusicTrack::State::Pending:
-        return true;
     case MusicTrack::State::Playing:
-        return fluid_player_get_status(track.player_) != FLUID_PLAYER_DONE;
+        return true;
     default:
         return false;
     }
@@ -357,12 +455,12 @@ float Mixer::musicGain() const {
 
 namespace zobrak::audio::testing {
 
-int PlayersDeleted() {
-    return playersDeleted;
+int TracksDeleted() {
+    return tracksDeleted;
 }
 
-int PlayersDeletedOnDeviceThread() {
-    return playersDeletedOnDeviceThread;
+int TracksDeletedOnDeviceThread() {
+    return tracksDeletedOnDeviceThread;
 }
 
 } // namespace zobrak::audio::testing

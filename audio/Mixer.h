@@ -1,16 +1,18 @@
 #pragma once
-// The program's single output stream, 44100 Hz stereo: a music voice (the MIDI synthesiser and
-// player, scaled by the master volume) plus one sound-effect voice, summed and soft-clipped.
+// The program's single output stream, 44100 Hz stereo: a music voice (the MIDI synthesiser,
+// scaled by the master volume) plus one sound-effect voice, summed and soft-clipped.
 // render() is plain C++: the SDL device pulls from it, and tests call it directly.
 //
-// Threads: render() runs on the device's thread, everything else on the GUI thread. One plain
-// mutex guards the mixer's state. render() holds it while it renders; the GUI side holds it
-// only to swap pointers and, inside new_fluid_player and delete_fluid_player, to link or
-// unlink the player's timer on the shared synth (which walks those timers as it renders).
-// Nothing slow happens under it: the SoundFont is loaded and the MIDI bytes are copied into a
-// player before the lock is taken. render() never lets go of a track: a piece it has finished
+// Threads: render() runs on the device's thread, the rest on the GUI thread, except
+// provideSynth(), which the SoundFont loader's thread calls once the synth is made. One plain
+// mutex guards the mixer's state; render() holds it while it renders, the other side only to
+// swap pointers and flags. A piece is read into an immutable event list (MidiSequence) when its
+// track is made, on the GUI side; render() sends those events to the synth itself, so it reads
+// no file, parses nothing, allocates and frees nothing. A track that render() has finished
 // with goes to a fixed set of slots, and the next GUI call takes it from there and frees it
-// after unlocking, so players, clips and their memory are only ever freed on the GUI side.
+// after unlocking.
+
+#include "MidiFile.h"
 
 #include <array>
 #include <cstddef>
@@ -20,7 +22,6 @@
 #include <vector>
 
 typedef struct _fluid_synth_t fluid_synth_t;
-typedef struct _fluid_player_t fluid_player_t;
 
 namespace zobrak::audio {
 
@@ -37,7 +38,7 @@ struct EffectClip {
     void frame(std::size_t i, float& left, float& right) const;
 };
 
-// One start of a MIDI piece: a player of its own on the shared synth.
+// One start of a MIDI piece: its events from the start point on, and how far it has played.
 class MusicTrack {
   public:
     ~MusicTrack();
@@ -47,12 +48,14 @@ class MusicTrack {
   private:
     friend class Mixer;
     enum class State { Ready, Pending, Playing, Ended };
-    MusicTrack(Mixer& owner, fluid_synth_t* synth, fluid_player_t* player, int startTicks)
-        : owner_(owner), synth_(synth), player_(player), startTicks_(startTicks) {}
-    Mixer& owner_;
-    fluid_synth_t* synth_;
-    fluid_player_t* player_;
-    int startTicks_;
+    explicit MusicTrack(MidiSequence sequence) : sequence_(std::move(sequence)) {}
+    const MidiSequence sequence_;
+    std::size_t next_ = 0;   // the next event to send
+    int64_t position_ = 0;   // frames rendered since the start
+    bool sending_ = true;    // false once stopped: a stopped piece sends nothing more
+    bool pedalsOff_ = false; // the hold pedals released once the last events are out
+    int64_t endMsec_ = -1;   // when the quiet after the last voice ends the piece
+    bool done_ = false;      // played to its end
     State state_ = State::Ready;
 };
 
@@ -80,10 +83,18 @@ class Mixer {
     void startEffect(std::shared_ptr<const EffectClip> clip);
     bool effectPlaying() const;
 
-    // Music voice. makeTrack reads a standard MIDI file image into a new player on the shared
-    // synth; nullptr when the synth cannot be had or the player refuses the bytes.
+    // The synth that the music voice plays on, once it is loaded; nullptr when the load has
+    // failed. Until then a started piece waits (and counts as playing); after a failure it
+    // ends, and so does every later start.
+    void provideSynth(fluid_synth_t* synth);
+    // A new load has begun: later starts wait for it again.
+    void awaitSynth();
+
+    // Music voice. makeTrack reads a standard MIDI file image into a new track; nullptr when
+    // the bytes are no standard MIDI file or the synth could not be loaded.
     std::shared_ptr<MusicTrack> makeTrack(const std::vector<uint8_t>& smf, int startTicks);
-    // Starts track from its beginning, ending the piece that sounds (faded out first).
+    // Starts track from its start point, ending the piece that sounds (faded out first); a
+    // piece started before the synth is there starts once it is.
     void startTrack(const std::shared_ptr<MusicTrack>& track);
     // Ends track: silent within kMusicFadeFrames of output; no reverb rings on.
     void stopTrack(const std::shared_ptr<MusicTrack>& track);
@@ -97,9 +108,13 @@ class Mixer {
   private:
     friend class MusicTrack;
     void renderMusic(float* out, int frames);
+    // Sends the events of track due by now and, after the last, ends the piece as the file
+    // player did; returns the frames until track next needs a look.
+    int64_t sendDue(MusicTrack& track);
     void renderEffect(float* out, int frames);
     using Retired = std::array<std::shared_ptr<MusicTrack>, 6>;
     void beginMusicFade();
+    void silence();
     void startPending();
     // Parks a track that the mixer lets go of; the last reference is then dropped on the GUI
     // side (see takeRetired), never in render().
@@ -108,6 +123,9 @@ class Mixer {
     Retired takeRetired();
 
     mutable std::mutex mutex_;
+
+    fluid_synth_t* synth_ = nullptr;
+    bool synthFailed_ = false;
 
     std::shared_ptr<MusicTrack> current_; // sounding
     std::shared_ptr<MusicTrack> pending_; // to start once the fade-out has finished
@@ -144,7 +162,7 @@ void MarkDeviceThread();
 } // namespace zobrak::audio
 
 namespace zobrak::audio::testing {
-// Players deleted so far, and how many of them on the device's thread (which must be none).
-int PlayersDeleted();
-int PlayersDeletedOnDeviceThread();
+// Tracks deleted so far, and how many of them on the device's thread (which must be none).
+int TracksDeleted();
+int TracksDeletedOnDeviceThread();
 } // namespace zobrak::audio::testing

@@ -2,7 +2,9 @@
 
 #include "Mixer.h"
 
+#include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,24 @@ struct Engine {
 Engine* engine = nullptr;
 std::mutex engineMutex;
 
+// The loader's thread: at most one at a time.
+std::mutex loadMutex;
+std::condition_variable loadChanged;
+bool loading = false;
+bool holdLoad = false;
+
+int SDLCALL loadSynth(void* /*data*/) {
+    {
+        std::unique_lock lock(loadMutex);
+        loadChanged.wait(lock, [] { return !holdLoad; });
+    }
+    Mixer::global().provideSynth(SharedSynth());
+    std::lock_guard lock(loadMutex);
+    loading = false;
+    loadChanged.notify_all();
+    return 0;
+}
+
 } // namespace
 
 void RouteAudioLog() {
@@ -110,17 +130,14 @@ std::string SoundFontPath() {
     return "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-fluid_synth_t* SharedSynth() {
-    std::lock_guard lock(engineMutex);
-    if (engine)
-        return engine->synth;
+fluid_synth_t* NewSynth(fluid_settings_t*& settings) {
     RouteAudioLog();
     const std::string path = SoundFontPath();
     if (!isSoundFontFile(path)) {
         record("zobrak", ("not a readable SoundFont file: " + path).c_str());
         return nullptr;
     }
-    fluid_settings_t* settings = new_fluid_settings();
+    settings = new_fluid_settings();
     if (!settings)
         return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
@@ -143,8 +160,47 @@ fluid_synth_t* SharedSynth() {
         delete_fluid_settings(settings);
         return nullptr;
     }
+    return synth;
+}
+
+fluid_synth_t* SharedSynth() {
+    std::lock_guard lock(engineMutex);
+    if (engine)
+        return engine->synth;
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = NewSynth(settings);
+    if (!synth)
+        return nullptr;
     engine = new Engine{settings, synth};
     return synth;
+}
+
+bool StartSynthLoad() {
+    {
+        std::lock_guard lock(engineMutex);
+        if (engine) {
+            Mixer::global().provideSynth(engine->synth);
+            return true;
+        }
+    }
+    std::lock_guard lock(loadMutex);
+    if (loading)
+        return true;
+    // The quick part of the load, so that a missing SoundFont fails the start at once.
+    RouteAudioLog();
+    const std::string path = SoundFontPath();
+    if (!isSoundFontFile(path)) {
+        record("zobrak", ("not a readable SoundFont file: " + path).c_str());
+        return false;
+    }
+    Mixer::global().awaitSynth();
+    // An SDL thread, like the device's opener, so that SDL frees what it keeps per thread.
+    SDL_Thread* loader = SDL_CreateThread(loadSynth, "zobrak-synth-load", nullptr);
+    if (!loader)
+        return false;
+    loading = true;
+    SDL_DetachThread(loader);
+    return true;
 }
 
 } // namespace zobrak::audio
@@ -152,7 +208,10 @@ fluid_synth_t* SharedSynth() {
 namespace zobrak::audio::testing {
 
 void ResetSharedSynth() {
-    // Players the mixer has finished with may still wait to be freed: before the synth goes.
+    WaitForSynth();
+    // The mixer lets go of the synth before it goes, and waits for a new one.
+    Mixer::global().provideSynth(nullptr);
+    Mixer::global().awaitSynth();
     Mixer::global().releaseFinished();
     std::lock_guard lock(engineMutex);
     if (!engine)
@@ -166,6 +225,25 @@ void ResetSharedSynth() {
 bool SharedSynthLoaded() {
     std::lock_guard lock(engineMutex);
     return engine != nullptr;
+}
+
+} // namespace zobrak::audio::testing
+
+namespace zobrak::audio::testing {
+
+void HoldSynthLoad(bool hold) {
+    std::lock_guard lock(loadMutex);
+    holdLoad = hold;
+    loadChanged.notify_all();
+}
+
+bool WaitForSynth(std::chrono::steady_clock::time_point deadline) {
+    {
+        std::unique_lock lock(loadMutex);
+        if (!loadChanged.wait_until(lock, deadline, [] { return !loading; }))
+            return false;
+    }
+    return SharedSynthLoaded();
 }
 
 } // namespace zobrak::audio::testing

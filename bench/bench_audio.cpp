@@ -87,6 +87,7 @@ void startMusic(uint8_t piece = 1) {
     for (int k = 0; k < 6; ++k)
         modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
     modDXMusic::InitMusic();
+    zobrak::audio::testing::WaitForSynth();
     modDXMusic::LoadMusic(piece);
     modDXMusic::SetMusicVolume(70);
     modDXMusic::PlayMusic();
@@ -96,6 +97,7 @@ void BM_InitMusicFirst(benchmark::State& state) {
     for (auto _ : state) {
         zobrak::audio::testing::ResetSharedSynth();
         modDXMusic::InitMusic();
+        zobrak::audio::testing::WaitForSynth(); // the load runs behind InitMusic
     }
     state.SetLabel(zobrak::audio::SoundFontPath());
     if (!modDXMusic::MusicReady)

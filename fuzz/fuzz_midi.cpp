@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             : std::filesystem::temp_directory_path();
     path = (dir / ("zobrak-fuzz-midi-" + std::to_string(getpid()) + ".mid")).string();
     perf = DirectX7().DirectMusicPerformanceCreate();
-    if (!perf->Init(nullptr, 0) || !perf->SetPort(-1, 80) || !perf->SetMasterVolume(1200)) {
+    if (!perf->Init(nullptr, 0) || !zobrak::audio::testing::WaitForSynth() ||
+        !perf->SetPort(-1, 80) || !perf->SetMasterVolume(1200)) {
         std::fprintf(stderr, "fuzz_midi: no SoundFont at %s\n",
                      zobrak::audio::SoundFontPath().c_str());
         std::abort();

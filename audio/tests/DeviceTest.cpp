@@ -129,8 +129,8 @@ TEST_F(DeviceTest, TheDummyDriverPullsTheStreamAtItsOwnPace) {
 }
 
 // The device pulls on its own thread while the GUI side changes pieces: every replaced piece is
-// let go of, but no player is deleted on the device's thread (where freeing memory and waiting
-// on the synth could make the output stall).
+// let go of, but no track is freed on the device's thread (where freeing memory could make the
+// output stall).
 TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     const fs::path folder =
         fs::temp_directory_path() / ("zobrak-device-music-" + std::to_string(getpid()));
@@ -144,13 +144,14 @@ TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     modDXMusic::InitMusic();
     ASSERT_TRUE(modDXMusic::MusicReady);
     ASSERT_TRUE(testing_hooks::OutputOpen());
+    ASSERT_TRUE(testing_hooks::WaitForSynth());
     // Waits until the device has pulled at least `frames` more frames.
     auto pulled = [](long long frames) {
         const long long until = testing_hooks::FramesPulled() + frames;
         return waitUntil([&] { return testing_hooks::FramesPulled() >= until; });
     };
-    const int deletedBefore = zobrak::audio::testing::PlayersDeleted();
-    const int onDeviceBefore = zobrak::audio::testing::PlayersDeletedOnDeviceThread();
+    const int deletedBefore = zobrak::audio::testing::TracksDeleted();
+    const int onDeviceBefore = zobrak::audio::testing::TracksDeletedOnDeviceThread();
     constexpr int kChanges = 48;
     for (int i = 0; i < kChanges; ++i) {
         modDXMusic::LoadMusic(uint8_t(i % 6));
@@ -169,8 +170,8 @@ TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     modDXMusic::SegmentState.reset();
     ASSERT_TRUE(pulled(Mixer::kMusicFadeFrames + 2 * zobrak::audio::kDeviceBufferFrames));
     Mixer::global().releaseFinished();
-    EXPECT_GE(zobrak::audio::testing::PlayersDeleted() - deletedBefore, kChanges - 1);
-    EXPECT_EQ(zobrak::audio::testing::PlayersDeletedOnDeviceThread() - onDeviceBefore, 0);
+    EXPECT_GE(zobrak::audio::testing::TracksDeleted() - deletedBefore, kChanges - 1);
+    EXPECT_EQ(zobrak::audio::testing::TracksDeletedOnDeviceThread() - onDeviceBefore, 0);
     fs::remove_all(folder);
 }
 
@@ -279,7 +280,9 @@ TEST(QuietTerminal, BadAudioInputWritesNothingToStandardError) {
         setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
         zobrak::audio::testing::ResetSharedSynth();
         modDXMusic::InitMusic();
-        std::_Exit(modDXMusic::MusicReady ? 1 : 0);
+        // A file that passes the header check fails in the load behind the start.
+        const bool loaded = modDXMusic::MusicReady && zobrak::audio::testing::WaitForSynth();
+        std::_Exit(loaded ? 1 : 0);
     };
     unsetenv("ZOBRAK_AUDIO_LOG");
     EXPECT_EXIT(startMusic(dir / "text.sf2"), ::testing::ExitedWithCode(0), "^$")

@@ -122,6 +122,32 @@ std::vector<Case> cases() {
          join({header(0, 1), chunk("MTrk", join({{0x00, 0xF2, 0, 0}, kEnd}))}), false},
         {"a meta event longer than its track",
          join({header(0, 1), chunk("MTrk", {0x00, 0xFF, 0x01, 0x7F, 'x'})}), false},
+        // The synthesiser's player refuses these whole, so that they would play as silence.
+        {"a tempo of two bytes",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, track}))}),
+         false},
+        {"a tempo of zero",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, track}))}),
+         false},
+        {"a time signature of three bytes",
+         join({header(0, 1), chunk("MTrk", join({{0x00, 0xFF, 0x58, 0x03, 4, 2, 24}, track}))}),
+         false},
+        {"129 tracks",
+         [&] {
+             Bytes b = header(1, 129);
+             for (int i = 0; i < 129; ++i)
+                 b = join({b, chunk("MTrk", kEnd)});
+             return b;
+         }(),
+         false},
+        {"128 tracks",
+         [&] {
+             Bytes b = header(1, 128);
+             for (int i = 0; i < 128; ++i)
+                 b = join({b, chunk("MTrk", kEnd)});
+             return b;
+         }(),
+         true},
         {"a chunk type that is not text",
          join({header(1, 2), chunk("MTrk", track), chunk("\x01\x02\x03\x04", {}),
                chunk("MTrk", kEnd)}),

@@ -45,6 +45,7 @@ class MusicTest : public ::testing::Test {
     static void ready() {
         modDXMusic::InitMusic();
         ASSERT_TRUE(modDXMusic::MusicReady) << zobrak::audio::LastSynthLogMessage();
+        ASSERT_TRUE(zobrak::audio::testing::WaitForSynth()) << zobrak::audio::LastSynthLogMessage();
         modDXMusic::LoadMusic(1);
         ASSERT_TRUE(modDXMusic::Segment);
         modDXMusic::SetMusicVolume(70);
@@ -340,6 +341,116 @@ TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
         load.join();
         EXPECT_FALSE(loaded) << path;
     }
+    setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The SoundFont loads on a thread of its own. Music calls made meanwhile act once it is there:
+// a piece started during the load starts then, from its beginning, at the volume set last.
+class LoadingTest : public MusicTest {
+  protected:
+    void SetUp() override {
+        MusicTest::SetUp();
+        zobrak::audio::testing::ResetSharedSynth(); // the next start loads the SoundFont afresh
+        zobrak::audio::testing::HoldSynthLoad(true);
+    }
+    void TearDown() override {
+        zobrak::audio::testing::HoldSynthLoad(false);
+        zobrak::audio::testing::WaitForSynth();
+        MusicTest::TearDown();
+    }
+    // The start-up sequence while the load is held: nothing may wait for it.
+    static void startDuringTheLoad() {
+        modDXMusic::InitMusic();
+        ASSERT_TRUE(modDXMusic::MusicReady);
+        ASSERT_FALSE(zobrak::audio::testing::SharedSynthLoaded());
+        modDXMusic::LoadMusic(1);
+        ASSERT_TRUE(modDXMusic::Segment);
+        modDXMusic::SetMusicVolume(70);
+        modDXMusic::PlayMusic();
+    }
+    static void finishTheLoad() {
+        zobrak::audio::testing::HoldSynthLoad(false);
+        ASSERT_TRUE(zobrak::audio::testing::WaitForSynth());
+    }
+};
+
+TEST_F(LoadingTest, APieceStartedDuringTheLoadPlaysOnceTheSynthIsThere) {
+    startDuringTheLoad();
+    EXPECT_TRUE(playing()) << "a piece waiting for the synth counts as playing";
+    EXPECT_EQ(PeakAbs(render(kBlock)), 0.0);
+    modDXMusic::PlayMusic(); // playing: no new start
+    EXPECT_TRUE(playing());
+    finishTheLoad();
+    EXPECT_TRUE(playing());
+    const std::vector<float> got = render(kBlock);
+    EXPECT_GT(PeakAbs(got), 0.01);
+
+    // It starts from its beginning, as a start after the load does.
+    modDXMusic::StopMusic();
+    render(kBlock);
+    modDXMusic::PlayMusic();
+    EXPECT_LT(RelativeError(got, render(kBlock)), kSameStart);
+}
+
+TEST_F(LoadingTest, StopDuringTheLoadCancelsThePiece) {
+    startDuringTheLoad();
+    modDXMusic::StopMusic();
+    EXPECT_FALSE(playing());
+    finishTheLoad();
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(PeakAbs(render(Frames(1))), 0.0);
+}
+
+TEST_F(LoadingTest, TheLastStartAndVolumeDuringTheLoadAreTheOnesHeard) {
+    startDuringTheLoad();
+    const auto first = modDXMusic::SegmentState;
+    // The options window: another piece and a lower volume, all before the SoundFont is in.
+    modDXMusic::InitMusic();
+    modDXMusic::LoadMusic(2);
+    modDXMusic::SetMusicVolume(50);
+    modDXMusic::PlayMusic();
+    ASSERT_NE(modDXMusic::SegmentState, first);
+    EXPECT_FALSE(modDXMusic::Perf->IsPlaying(nullptr, first)) << "the first start was replaced";
+    EXPECT_TRUE(playing());
+    finishTheLoad();
+    const std::vector<float> got = render(Frames(1));
+
+    // The same piece and volume started after the load.
+    modDXMusic::StopMusic();
+    render(kBlock);
+    modDXMusic::SetMusicVolume(50);
+    modDXMusic::PlayMusic();
+    const std::vector<float> expected = render(Frames(1));
+    ASSERT_GT(PeakAbs(expected), 0.001);
+    EXPECT_LT(RelativeError(got, expected), kSameStart);
+    // Piece 1 at volume 70 sounds otherwise.
+    modDXMusic::StopMusic();
+    render(kBlock);
+    modDXMusic::LoadMusic(1);
+    modDXMusic::SetMusicVolume(70);
+    modDXMusic::PlayMusic();
+    EXPECT_GT(RelativeError(render(Frames(1)), expected), 0.5);
+}
+
+TEST_F(LoadingTest, AFailedLoadEndsThePieceAndLaterStartsStaySilent) {
+    // An SF2 header over junk passes the quick check and fails in the load.
+    std::vector<uint8_t> junk = {'R', 'I', 'F', 'F', 0, 1, 0, 0, 's', 'f', 'b', 'k'};
+    junk.resize(4096, 0xA5);
+    WriteFile(folder_ / "junk.sf2", junk);
+    const std::string soundFont = zobrak::audio::SoundFontPath();
+    setenv("ZOBRAK_SOUNDFONT", (folder_ / "junk.sf2").c_str(), 1);
+    startDuringTheLoad();
+    EXPECT_TRUE(playing());
+    zobrak::audio::testing::HoldSynthLoad(false);
+    EXPECT_FALSE(zobrak::audio::testing::WaitForSynth());
+    EXPECT_FALSE(playing());
+    modDXMusic::PlayMusic();
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(PeakAbs(render(Frames(1))), 0.0);
     setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
 }
 
