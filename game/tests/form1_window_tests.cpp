@@ -2,6 +2,7 @@
 // the map list, the menu buttons and the first half of a win.
 
 #include "audio/AudioDevice.h"
+#include "audio/SynthEngine.h"
 #include "audio/modDXMusicState.h"
 #include "form1_support.h"
 
@@ -673,6 +674,34 @@ TEST_F(Form1Window, ClosingStopsTheMusic) {
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(modDXMusic::MusicReady) << "the music engine is released";
     EXPECT_FALSE(f.isVisible());
+}
+
+// The SoundFont loads behind the window: with music on, the window takes a key and Play puts
+// the level on the board before the load has ended; the piece starts once it has.
+TEST_F(Form1Window, TheWindowTakesInputWhileTheSoundFontLoads) {
+    namespace synth = zobrak::audio::testing;
+    synth::ResetSharedSynth(); // the window's start loads the SoundFont afresh
+    synth::HoldSynthLoad(true);
+    const std::shared_ptr<void> release(nullptr, [](void*) { synth::HoldSynthLoad(false); });
+    WriteFile("Musik/Music1.mid", TinyMidiFile());
+    auto& f = Open();
+    ASSERT_TRUE(modDXMusic::MusicReady);
+    EXPECT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
+        << "the piece waits for the SoundFont";
+    KeyThroughWindowSystem(&f, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(f.game().Level, 2) << "the key reached the map list";
+    KeyThroughWindowSystem(&f, Qt::Key_Up);
+    Settle();
+    Play();
+    EXPECT_FALSE(f.game().GameOver);
+    EXPECT_EQ(f.game().Board[1], 3) << "level 1 is on the board";
+    ExpectBoardDrawn();
+    EXPECT_FALSE(synth::SharedSynthLoaded()) << "all of this happened during the load";
+
+    synth::HoldSynthLoad(false);
+    EXPECT_TRUE(synth::WaitForSynth());
+    EXPECT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState));
 }
 
 // A sound server that takes the connection and never answers (it listens; nobody reads): the
