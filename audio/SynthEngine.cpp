@@ -88,9 +88,10 @@ struct Engine {
 Engine* engine = nullptr;
 std::mutex engineMutex;
 
-// The loader's thread: at most one at a time.
-std::mutex loadMutex;
-std::condition_variable loadChanged;
+// The loader's thread: at most one at a time. Never destroyed: a load may still be under way
+// while the program exits.
+std::mutex& loadMutex = *new std::mutex;
+std::condition_variable& loadChanged = *new std::condition_variable;
 bool loading = false;
 bool holdLoad = false;
 
