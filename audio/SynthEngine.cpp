@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 
+#include "AudioLibraries.h"
 #include "Mixer.h"
 
 #include <SDL.h>
@@ -194,6 +195,9 @@ bool StartSynthLoad() {
         record("zobrak", ("not a readable SoundFont file: " + path).c_str());
         return false;
     }
+    // Already opened by RouteAudioLog: without FluidSynth there is no music to wait for.
+    if (!OpenAudioLibrary(AudioLibrary::FluidSynth))
+        return false;
     Mixer::global().awaitSynth();
     // An SDL thread, like the device's opener, so that SDL frees what it keeps per thread.
     SDL_Thread* loader = SDL_CreateThread(loadSynth, "zobrak-synth-load", nullptr);
