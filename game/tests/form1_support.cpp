@@ -35,11 +35,7 @@ void Mouse(QWidget* window, QPoint local, Qt::MouseButtons state, Qt::MouseButto
 } // namespace
 
 void ResetMusicSettings() {
-    modDXMusic::MusicFolder.clear();
-    modDXMusic::MusicFiles = {};
-    modDXMusic::MusicOn = false;
-    modDXMusic::SoundOn = 0;
-    modDXMusic::Volume = 0;
+    modDXMusic::Settings = {};
     // A fresh program has no piece loaded yet (a piece that cannot be loaded keeps the one
     // before, which here would be an earlier test's).
     modDXMusic::Segment.reset();
