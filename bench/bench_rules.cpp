@@ -1,7 +1,7 @@
 // The rules core on its own: how long a move, an undo and a board build take, with a window
 // that does nothing.
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // and the taunts. Plain C++; everything that reaches the screen or the speakers goes through
 // GameHost.
 
-#include "GameHost.h"
+#include "core/GameHost.h"
 
 #include <array>
 #include <cstdint>

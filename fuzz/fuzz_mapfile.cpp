@@ -2,8 +2,8 @@
 // file reader, from a memfd, behind a hole of a size the input picks, so that reading only the
 // end of a huge file is tried too), then built as level 12 by the rules core.
 
-#include "Game.h"
-#include "MapFile.h"
+#include "core/Game.h"
+#include "core/MapFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // Input: the bytes up to the first '\n' become the map-file level (level 12); every byte after
 // it is one action (see Run below).
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "Form1.h"
+#include "game/Form1.h"
 
-#include "MapFile.h"
 #include "audio/Module1.h"
 #include "audio/modDXMusic.h"
+#include "core/MapFile.h"
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
 #include "topten/Form2.h"

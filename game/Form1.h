@@ -3,9 +3,9 @@
 // buttons. It is the start-up window and carries out the rules core's requests with its
 // controls.
 
-#include "Form1Controls.h"
-#include "Game.h"
-#include "PictureSet.h"
+#include "core/Game.h"
+#include "game/Form1Controls.h"
+#include "game/PictureSet.h"
 #include "windows/MainWindowLink.h"
 
 #include <QFrame>

@@ -36,7 +36,7 @@ echo "== thread sanitizer build =="
 # The suites without windows (the audio tests drive the device's thread); only these are
 # built, and each runs directly with the environment its CTest entry sets.
 tsan_tests=(audio/audio_tests topten/tests/topten_tests platform/tests/platform_store_tests
-            windows/registry_tests)
+            platform/tests/registry_tests windows/frmabout_keyvalue_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_TSAN=ON -DZOBRAK_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
 for t in "${tsan_tests[@]}"; do

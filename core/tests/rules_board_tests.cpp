@@ -1,6 +1,6 @@
 // Building boards from level strings, and starting a level.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 #include <algorithm>
 

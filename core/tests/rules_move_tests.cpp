@@ -1,6 +1,6 @@
 // Steps, pushes, refused keys, undo records, the step-sound counter and the win test.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 namespace zobrak::test {
 namespace {

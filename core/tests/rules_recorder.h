@@ -2,7 +2,7 @@
 // A GameHost that writes down every call in order, so that tests can check what reached the
 // screen and the speakers, and in which order.
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Taking moves back.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 namespace zobrak::test {
 namespace {

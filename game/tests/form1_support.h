@@ -2,8 +2,8 @@
 // Shared pieces of the main window's tests: a window that records its sounds and its exit,
 // and input delivered the way the window system delivers it.
 
-#include "Form1.h"
 #include "audio/modDXMusic.h"
+#include "game/Form1.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/Mixer.h"
 #include "audio/Module1State.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form4.h"

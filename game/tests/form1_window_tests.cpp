@@ -4,7 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SynthEngine.h"
 #include "audio/modDXMusicState.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 
 #include <QApplication>
 #include <QComboBox>
