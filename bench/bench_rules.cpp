@@ -20,7 +20,7 @@ struct SilentHost : zobrak::GameHost {
     void SetTimerEnabled(zobrak::GameTimer, bool) override {}
     void FocusText1() override {}
     void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon() override {}
+    void GameWon(int16_t) override {}
 };
 
 // A running game on an open board: the player in cell 45, a piece in 46, a target in 60.

@@ -36,7 +36,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     int16_t PilihMusik() const override { return pilihMusik_; }
     void setPilihMusik(int16_t value) override { pilihMusik_ = value; }
 
-    Game& game() { return game_; }
+    // The rules' state, to read; only the window's own handlers change it.
     const Game& game() const { return game_; }
 
     // The controls of the window design.
@@ -81,12 +81,15 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     void SetTimerEnabled(GameTimer timer, bool enabled) override;
     void FocusText1() override;
     void SetCaption(GameLabel label, const std::string& caption) override;
-    void GameWon() override;
+    void GameWon(int16_t total) override;
 
     // True while a move, an undo or a button's action is being carried out.
     bool InAction() const { return inAction_; }
 
   protected:
+    // For a test's own window that puts the game where its controls would take hours to.
+    Game& gameState() { return game_; }
+
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -18,6 +18,7 @@ namespace form1test {
 class RecordingForm1 : public zobrak::Form1 {
   public:
     explicit RecordingForm1(const QString& folder) : zobrak::Form1(folder) {}
+    using zobrak::Form1::gameState;
 
     std::vector<int16_t> sounds;
     std::vector<int16_t> winTotals;
