@@ -97,7 +97,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     // Exit: ends the process at once, without the unload handling.
     virtual void EndProgram();
 
-    // ---- Places for the windows of later issues ----
+    // ---- The other windows (virtual: a test's window may stand in for them) ----
     // Win sequence after the win sound: the win window, the top ten check, the top-ten window
     // and storing the top ten. `total` is the finished time in seconds.
     virtual void GameWonWindows(int16_t total);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, a format check, then two builds (plain and with AddressSanitizer +
 # UndefinedBehaviorSanitizer), every test in both, then the tests that run threads of their own
-# under ThreadSanitizer, then the fuzzers for a bounded number of runs.
+# under ThreadSanitizer, then every fuzzer (build-fuzz/fuzz/fuzz_*) for a bounded number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -46,7 +46,7 @@ for t in "${tsan_tests[@]}"; do
     "build-tsan/$t" --gtest_brief=1
 done
 
-echo "== fuzzer =="
+echo "== fuzzers =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_FUZZ_ONLY=ON
 cmake --build build-fuzz -j "$jobs"
 for f in build-fuzz/fuzz/fuzz_*; do
