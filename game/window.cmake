@@ -20,6 +20,7 @@ add_executable(form1_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_support.h
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_about_tests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/form1_audio_libraries_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_mapfile_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_options_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_pictures_tests.cpp
