@@ -1,7 +1,7 @@
 // The rules core on its own: how long a move, an undo and a board build take, with a window
 // that does nothing.
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ struct SilentHost : zobrak::GameHost {
     void SetTimerEnabled(zobrak::GameTimer, bool) override {}
     void FocusText1() override {}
     void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon() override {}
+    void GameWon(int16_t) override {}
 };
 
 // A running game on an open board: the player in cell 45, a piece in 46, a target in 60.

@@ -1,9 +1,9 @@
 // The stored top ten: a load reads the file once, however large it is and however many rows it
 // has; a save never waits for locks or temporaries that killed saves left behind.
 
-#include "Dialogs.h"
-#include "SettingsStore.h"
-#include "modHiScores.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "topten/modHiScores.h"
 
 #include <QDir>
 #include <QFile>

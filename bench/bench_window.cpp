@@ -9,10 +9,10 @@
 //  - CPU used while a level runs idle, without and with a three-channel piece playing;
 // and, on their own: decoding the main window's pictures, peak memory, and an arrow key
 // through the window system to the repainted cells.
-#include "Form1.h"
 #include "audio/modDXMusic.h"
-#include "bench_piece.h"
-#include "floor_window.h"
+#include "bench/bench_piece.h"
+#include "bench/floor_window.h"
+#include "game/Form1.h"
 
 #include <QApplication>
 #include <QDir>

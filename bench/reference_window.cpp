@@ -1,6 +1,6 @@
 // The yardstick for the game's start-up (bench/floor_window.h): a plain Qt window of the main
 // window's size. With the argument "bare" it shows only 100 picture labels.
-#include "floor_window.h"
+#include "bench/floor_window.h"
 
 #include <QApplication>
 #include <cstring>

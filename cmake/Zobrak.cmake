@@ -18,3 +18,21 @@ function(zobrak_add_test target)
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# zobrak_include_folders(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)
+# Lets <target> (and, with PUBLIC, its users) include the headers of each source folder as
+# "<folder>/File.h", and nothing else: the include directory holds only a link named after the
+# folder, never the source tree's root, so a header of a folder the target does not link stays
+# out of reach and an include across the layers fails to build.
+function(zobrak_include_folders target scope)
+  foreach(folder ${ARGN})
+    if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+      message(FATAL_ERROR "zobrak_include_folders: no source folder ${folder}")
+    endif()
+    set(dir ${CMAKE_BINARY_DIR}/include/${folder})
+    get_filename_component(parent ${dir}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${dir}/${folder} SYMBOLIC)
+    target_include_directories(${target} ${scope} ${dir})
+  endforeach()
+endfunction()

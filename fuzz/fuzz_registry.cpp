@@ -2,7 +2,7 @@
 // memfd named in ZOBRAK_REGISTRY), then every listed key and value opened and queried the way
 // the about window does, with the store's promises checked.
 
-#include "Registry.h"
+#include "platform/Registry.h"
 
 #include <cstddef>
 #include <cstdint>

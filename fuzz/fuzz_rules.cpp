@@ -4,7 +4,7 @@
 // Input: the bytes up to the first '\n' become the map-file level (level 12); every byte after
 // it is one action (see Run below).
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <array>
 #include <cstddef>
@@ -33,7 +33,7 @@ struct FuzzHost : zobrak::GameHost {
 
     __attribute__((no_sanitize("coverage"))) void DrawCell(int16_t n, int16_t code) override {
         CHECK(n >= 1 && n <= 100);
-        CHECK(code >= 0 && code <= 5);
+        CHECK(code >= zobrak::Floor && code <= zobrak::PieceOnTarget);
         CHECK(game->Board[n] == code);
         screen[n] = code;
     }
@@ -47,10 +47,10 @@ struct FuzzHost : zobrak::GameHost {
     void SetTimerEnabled(zobrak::GameTimer, bool) override {}
     void FocusText1() override {}
     void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon() override {
-        CHECK(!game->GameOver);
+    void GameWon(int16_t total) override {
+        CHECK(game->GameOver); // the rules end the game before the window's part begins
+        CHECK(total >= 0);
         ++wins;
-        game->GameOver = true; // what the window's win sequence does to the rules' state
     }
 };
 
@@ -88,8 +88,8 @@ struct Runner {
     // The checks themselves need no coverage feedback; leaving them out keeps the runs fast.
     __attribute__((no_sanitize("coverage"))) void CheckState() {
         for (int n = 1; n <= 100; ++n) {
-            CHECK(game.Board[n] >= 0 && game.Board[n] <= 5);
-            CHECK(game.MapLayer[n] >= 0 && game.MapLayer[n] <= 5);
+            CHECK(game.Board[n] >= zobrak::Floor && game.Board[n] <= zobrak::PieceOnTarget);
+            CHECK(game.MapLayer[n] >= zobrak::Floor && game.MapLayer[n] <= zobrak::PieceOnTarget);
             if (inSync)
                 CHECK(host.screen[n] == game.Board[n]);
         }
@@ -117,9 +117,9 @@ struct Runner {
         for (int n = 1; n <= 100; ++n) {
             CHECK(game.Board[n] == s[n - 1] - '0');
             CHECK(game.MapLayer[n] == game.Board[n]);
-            players += game.Board[n] == 4;
+            players += game.Board[n] == zobrak::Player;
         }
-        CHECK(players == 1 && game.Board[game.PlayerPos] == 4);
+        CHECK(players == 1 && game.Board[game.PlayerPos] == zobrak::Player);
         for (int i = 2; i <= game.TargetCount; ++i)
             CHECK(game.Targets[i - 1] < game.Targets[i]);
         CHECK(!game.GameOver && game.MoveCount == 0);

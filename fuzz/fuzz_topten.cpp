@@ -1,8 +1,8 @@
 // fuzz_topten: arbitrary bytes as the settings file, through the INI reader and the top-ten row
 // reader, then written back. What is written must read back as it was read.
 
-#include "IniText.h"
-#include "TopTenRow.h"
+#include "platform/IniText.h"
+#include "topten/TopTenRow.h"
 
 #include <QByteArrayView>
 #include <array>

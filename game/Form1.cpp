@@ -1,8 +1,8 @@
-#include "Form1.h"
+#include "game/Form1.h"
 
-#include "MapFile.h"
 #include "audio/Module1.h"
 #include "audio/modDXMusic.h"
+#include "core/MapFile.h"
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
 #include "topten/Form2.h"
@@ -24,9 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace zobrak {
 
@@ -85,7 +83,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
         auto* cell = new QLabel(this);
         cell->setGeometry(Px(120 + 600 * ((n - 1) % 10)), Px(1080 + 600 * ((n - 1) / 10)), Px(600),
                           Px(600));
-        cell->setPixmap(PIC[0]);
+        cell->setPixmap(PIC[Floor]);
         // A move over a cell is passed on to the window's own handler (Image1_MouseMove and
         // Form_MouseMove do the same).
         cell->setMouseTracking(true);
@@ -349,11 +347,7 @@ void Form1::RunAction(std::function<void()> action) {
 }
 
 void Form1::Text1_KeyDown(int16_t KeyCode, int16_t Shift) {
-    RunAction([this, KeyCode, Shift] {
-        int16_t key = KeyCode;
-        int16_t shift = Shift;
-        game_.Form_KeyDown(key, shift);
-    });
+    RunAction([this, KeyCode, Shift] { game_.Form_KeyDown(KeyCode, Shift); });
 }
 
 void Form1::SetButtonLook(int16_t index, const QPixmap& look) {
@@ -480,7 +474,7 @@ void Form1::UnloadOtherWindows() {
 // ---- What the rules core asks of the window ----
 
 void Form1::DrawCell(int16_t n, int16_t code) {
-    if (n >= 1 && n <= 100 && code >= 0 && code <= 5) {
+    if (n >= 1 && n <= 100 && code >= Floor && code <= PieceOnTarget) {
         Image1[n]->setPixmap(PIC[code]);
     }
 }
@@ -530,16 +524,7 @@ void Form1::SetCaption(GameLabel label, const std::string& caption) {
     l->adjustSize(); // sized to its text, growing from its left edge
 }
 
-void Form1::GameWon() {
-    SetTimerEnabled(GameTimer::Timer1, false);
-    SetTimerEnabled(GameTimer::Timer2, false);
-    SetCaption(GameLabel::commentlbl, game_.Taunts[10]);
-    // The total is a 16-bit number of seconds; a longer game counts as the longest one.
-    const int64_t seconds =
-        int64_t(game_.Hours) * 3600 + int64_t(game_.Minutes) * 60 + int64_t(game_.Seconds);
-    const int16_t total =
-        static_cast<int16_t>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int16_t>::max()));
-    game_.GameOver = true;
+void Form1::GameWon(int16_t total) {
     if (SoundOn()) {
         PlaySound(5);
     }

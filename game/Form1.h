@@ -3,9 +3,9 @@
 // buttons. It is the start-up window and carries out the rules core's requests with its
 // controls.
 
-#include "Form1Controls.h"
-#include "Game.h"
-#include "PictureSet.h"
+#include "core/Game.h"
+#include "game/Form1Controls.h"
+#include "game/PictureSet.h"
 #include "windows/MainWindowLink.h"
 
 #include <QFrame>
@@ -36,7 +36,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     int16_t PilihMusik() const override { return pilihMusik_; }
     void setPilihMusik(int16_t value) override { pilihMusik_ = value; }
 
-    Game& game() { return game_; }
+    // The rules' state, to read; only the window's own handlers change it.
     const Game& game() const { return game_; }
 
     // The controls of the window design.
@@ -81,12 +81,15 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     void SetTimerEnabled(GameTimer timer, bool enabled) override;
     void FocusText1() override;
     void SetCaption(GameLabel label, const std::string& caption) override;
-    void GameWon() override;
+    void GameWon(int16_t total) override;
 
     // True while a move, an undo or a button's action is being carried out.
     bool InAction() const { return inAction_; }
 
   protected:
+    // For a test's own window that puts the game where its controls would take hours to.
+    Game& gameState() { return game_; }
+
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -94,7 +97,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     // Exit: ends the process at once, without the unload handling.
     virtual void EndProgram();
 
-    // ---- Places for the windows of later issues ----
+    // ---- The other windows (virtual: a test's window may stand in for them) ----
     // Win sequence after the win sound: the win window, the top ten check, the top-ten window
     // and storing the top ten. `total` is the finished time in seconds.
     virtual void GameWonWindows(int16_t total);

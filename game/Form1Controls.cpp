@@ -1,6 +1,6 @@
-#include "Form1Controls.h"
+#include "game/Form1Controls.h"
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "PictureSet.h"
+#include "game/PictureSet.h"
 
 namespace zobrak {
 

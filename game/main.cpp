@@ -1,5 +1,5 @@
 // The game starts by loading its main window; there is no other start-up logic.
-#include "Form1.h"
+#include "game/Form1.h"
 
 #include <QApplication>
 

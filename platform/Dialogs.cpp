@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
-#include "QtDialogs.h"
+#include "platform/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

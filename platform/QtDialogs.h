@@ -2,7 +2,7 @@
 // The real dialogs: QMessageBox, QInputDialog and QFileDialog, modal and owned by the window
 // that asks (the active window when the caller names none).
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QStringList>
 

@@ -11,7 +11,7 @@
 //     ASSERT_EQ(dialogs.calls().size(), 1u);
 //     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Selamat yaa, kong !!"));
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
-#include "IniText.h"
+#include "platform/IniText.h"
 
 #include <QDir>
 #include <QFile>

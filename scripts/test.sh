@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, a format check, then two builds (plain and with AddressSanitizer +
 # UndefinedBehaviorSanitizer), every test in both, then the tests that run threads of their own
-# under ThreadSanitizer, then the fuzzers for a bounded number of runs.
+# under ThreadSanitizer, then every fuzzer (build-fuzz/fuzz/fuzz_*) for a bounded number of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -36,7 +36,7 @@ echo "== thread sanitizer build =="
 # The suites without windows (the audio tests drive the device's thread); only these are
 # built, and each runs directly with the environment its CTest entry sets.
 tsan_tests=(audio/audio_tests topten/tests/topten_tests platform/tests/platform_store_tests
-            windows/registry_tests)
+            platform/tests/registry_tests windows/frmabout_keyvalue_tests)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_TSAN=ON -DZOBRAK_BENCH=OFF
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
 for t in "${tsan_tests[@]}"; do
@@ -46,7 +46,7 @@ for t in "${tsan_tests[@]}"; do
     "build-tsan/$t" --gtest_brief=1
 done
 
-echo "== fuzzer =="
+echo "== fuzzers =="
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOBRAK_FUZZ_ONLY=ON
 cmake --build build-fuzz -j "$jobs"
 for f in build-fuzz/fuzz/fuzz_*; do

@@ -1,7 +1,7 @@
-#include "Form2.h"
+#include "topten/Form2.h"
 
-#include "modHiScores.h"
 #include "platform/Design.h"
+#include "topten/modHiScores.h"
 
 #include <QEvent>
 #include <QKeyEvent>

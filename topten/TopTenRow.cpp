@@ -1,4 +1,4 @@
-#include "TopTenRow.h"
+#include "topten/TopTenRow.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // A top-ten row as stored: the 6-character name followed at once by the seconds. Needs Qt Core
 // only.
 
-#include "modHiScores.h"
+#include "topten/modHiScores.h"
 
 #include <QString>
 

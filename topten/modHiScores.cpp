@@ -1,8 +1,8 @@
-#include "modHiScores.h"
+#include "topten/modHiScores.h"
 
-#include "Dialogs.h"
-#include "SettingsStore.h"
-#include "TopTenRow.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "topten/TopTenRow.h"
 
 #include <QStringList>
 #include <utility>

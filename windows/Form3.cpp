@@ -1,11 +1,11 @@
-#include "Form3.h"
+#include "windows/Form3.h"
 
-#include "GameSettings.h"
-#include "MainWindowLink.h"
 #include "audio/modDXMusic.h"
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
+#include "platform/GameSettings.h"
 #include "topten/modHiScores.h"
+#include "windows/MainWindowLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

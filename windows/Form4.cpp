@@ -1,4 +1,4 @@
-#include "Form4.h"
+#include "windows/Form4.h"
 
 #include "platform/Design.h"
 

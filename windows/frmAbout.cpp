@@ -1,7 +1,7 @@
-#include "frmAbout.h"
+#include "windows/frmAbout.h"
 
-#include "Dialogs.h"
 #include "platform/Design.h"
+#include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The about window: a group picture, a portrait and scrolling credits over a tiled background,
 // an OK button and a button that starts the machine's system-information program.
 
-#include "Registry.h"
+#include "platform/Registry.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,13 +1,13 @@
-# The about window frmAbout and the read-only registry stand-in it reads.
+# The about window frmAbout, which reads the registry stand-in of platform/.
 add_library(zobrak_frmabout STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/frmAbout.cpp ${CMAKE_CURRENT_LIST_DIR}/frmAbout.h
-  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp ${CMAKE_CURRENT_LIST_DIR}/Registry.h)
-target_include_directories(zobrak_frmabout PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+  ${CMAKE_CURRENT_LIST_DIR}/frmAbout.cpp ${CMAKE_CURRENT_LIST_DIR}/frmAbout.h)
+zobrak_include_folders(zobrak_frmabout PUBLIC windows)
 target_link_libraries(zobrak_frmabout PUBLIC Qt6::Widgets zobrak_platform zobrak_assets)
 
-add_executable(registry_tests ${CMAKE_CURRENT_LIST_DIR}/tests/registry_tests.cpp)
-target_link_libraries(registry_tests PRIVATE zobrak_frmabout GTest::gtest_main)
-zobrak_add_test(registry_tests)
+# GetKeyValue over a registry file; no window is shown.
+add_executable(frmabout_keyvalue_tests ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_keyvalue_tests.cpp)
+target_link_libraries(frmabout_keyvalue_tests PRIVATE zobrak_frmabout GTest::gtest_main)
+zobrak_add_test(frmabout_keyvalue_tests)
 
 add_executable(frmabout_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_tests.cpp

@@ -2,7 +2,7 @@
 // the music and to a window that is still up.
 
 #include "audio/modDXMusicState.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 #include "platform/SettingsStore.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"

@@ -2,7 +2,7 @@
 // off never loads them. Each case runs in a process of its own, started afresh (this one has
 // played sounds in earlier tests), and reports by its exit code which libraries it has loaded.
 #include "audio/AudioLibraries.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 
 #include <QDir>
 #include <QTest>

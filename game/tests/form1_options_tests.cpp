@@ -4,12 +4,12 @@
 
 #include "audio/modDXMusicState.h"
 #include "audio/tests/MusicPieces.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
+#include "platform/GameSettings.h"
 #include "platform/SettingsStore.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form3.h"
-#include "windows/GameSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The main window's pictures are decoded when first needed: whatever asks for one, and however
 // soon, gets exactly the picture of the resources.
 
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // again, a program folder whose name ends in a blank, the keys after a broken map, the
 // window's last pixel column and the icons of the windows that have none.
 
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 #include "topten/Form2.h"
 #include "windows/Form3.h"
 #include "windows/Form4.h"

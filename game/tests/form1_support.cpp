@@ -1,4 +1,4 @@
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 
 #include "audio/modDXMusicState.h"
 #include "platform/tests/EventProbe.h"

@@ -2,8 +2,8 @@
 // Shared pieces of the main window's tests: a window that records its sounds and its exit,
 // and input delivered the way the window system delivers it.
 
-#include "Form1.h"
 #include "audio/modDXMusic.h"
+#include "game/Form1.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -18,6 +18,7 @@ namespace form1test {
 class RecordingForm1 : public zobrak::Form1 {
   public:
     explicit RecordingForm1(const QString& folder) : zobrak::Form1(folder) {}
+    using zobrak::Form1::gameState;
 
     std::vector<int16_t> sounds;
     std::vector<int16_t> winTotals;

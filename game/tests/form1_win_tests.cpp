@@ -4,7 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/Mixer.h"
 #include "audio/Module1State.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form4.h"
@@ -228,7 +228,7 @@ class Form1Win : public Form1Test {
     void ClockAt(int h, int m, int s) {
         const int64_t before = int64_t(h) * 3600 + m * 60 + s - 1;
         ASSERT_GE(before, 0);
-        zobrak::Game& g = form->game();
+        zobrak::Game& g = form->gameState();
         g.Hours = int32_t(before / 3600);
         g.Minutes = int32_t(before / 60 % 60);
         g.Seconds = int32_t(before % 60);

@@ -4,7 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/SynthEngine.h"
 #include "audio/modDXMusicState.h"
-#include "form1_support.h"
+#include "game/tests/form1_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,7 +89,7 @@ TEST_F(Form1Window, DesignGeometryAndLooks) {
         EXPECT_EQ(f.Image1[n]->geometry(),
                   QRect(8 + 40 * ((n - 1) % 10), 72 + 40 * ((n - 1) / 10), 40, 40))
             << "cell " << n;
-        EXPECT_TRUE(SamePicture(f.Image1[n]->pixmap(), f.PIC[0]));
+        EXPECT_TRUE(SamePicture(f.Image1[n]->pixmap(), f.PIC[zobrak::Floor]));
     }
     struct {
         QWidget* control;
@@ -170,7 +170,7 @@ TEST_F(Form1Window, StartUpStateAndFocusOnTheMapList) {
     EXPECT_EQ(g.Level, 1);
     EXPECT_EQ(g.StepSound, 0);
     for (int n = 1; n <= 100; ++n) {
-        EXPECT_EQ(g.Board[n], 0);
+        EXPECT_EQ(g.Board[n], zobrak::Floor);
     }
 }
 
@@ -535,12 +535,12 @@ TEST_F(Form1Window, WinTotalFitsSixteenBits) {
     WriteFile("win.map", OnePushLevel);
     ChooseMapFile(FolderPath("win.map"));
     Play();
-    f.game().Hours = 2;
-    f.game().Minutes = 3;
-    f.game().Seconds = 4;
+    f.gameState().Hours = 2;
+    f.gameState().Minutes = 3;
+    f.gameState().Seconds = 4;
     KeyThroughWindowSystem(&f, Qt::Key_Right);
     Play();
-    f.game().Hours = 100; // beyond what 16 bits of seconds hold
+    f.gameState().Hours = 100; // beyond what 16 bits of seconds hold
     KeyThroughWindowSystem(&f, Qt::Key_Right);
     Settle();
     EXPECT_THAT(f.winTotals, ::testing::ElementsAre(2 * 3600 + 3 * 60 + 4, 32767));

@@ -1,10 +1,10 @@
 // Drives the real Qt dialogs in a real X server: what the game passes must reach the box the
 // player sees, and the player's answer must come back.
 
-#include "Dialogs.h"
-#include "FifoWatch.h"
-#include "QStringPrinter.h"
-#include "QtDialogs.h"
+#include "platform/Dialogs.h"
+#include "platform/QtDialogs.h"
+#include "platform/tests/FifoWatch.h"
+#include "platform/tests/QStringPrinter.h"
 
 #include <QApplication>
 #include <QComboBox>

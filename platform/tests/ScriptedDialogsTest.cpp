@@ -1,6 +1,6 @@
-#include "ScriptedDialogs.h"
+#include "platform/ScriptedDialogs.h"
 
-#include "QStringPrinter.h"
+#include "platform/tests/QStringPrinter.h"
 
 #include <QWidget>
 #include <gtest/gtest-spi.h>

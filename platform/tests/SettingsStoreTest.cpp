@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
-#include "QStringPrinter.h"
+#include "platform/tests/QStringPrinter.h"
 
 #include <QByteArray>
 #include <QDir>

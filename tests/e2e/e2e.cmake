@@ -1,14 +1,8 @@
 # The end-to-end play-through: the real zobrak executable driven with real X input under a
 # private Xvfb (xdotool; a small helper sends the window manager's close request).
-if(NOT TARGET zobrak)
-  return()
-endif()
-find_package(X11)
-find_program(ZOBRAK_XDOTOOL xdotool)
-if(NOT X11_FOUND OR NOT ZOBRAK_XDOTOOL)
-  message(STATUS "tests/e2e: the play-through needs X11 and xdotool (scripts/setup.sh)")
-  return()
-endif()
+# scripts/setup.sh installs both.
+find_package(X11 REQUIRED)
+find_program(ZOBRAK_XDOTOOL xdotool REQUIRED)
 
 add_executable(e2e_close_window ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
 target_link_libraries(e2e_close_window PRIVATE X11::X11)

@@ -1,7 +1,7 @@
 // The main window's pictures: the six cells, the eighteen button looks, the background and the
 // game's icon.
-#include "paint.h"
-#include "pictures.h"
+#include "tools/gen_pictures/paint.h"
+#include "tools/gen_pictures/pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

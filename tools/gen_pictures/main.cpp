@@ -1,8 +1,8 @@
 // gen_pictures <output folder>: draws every picture and icon of the game and writes them as PNG
 // files. The drawing is deterministic (fixed seeds, named fonts), so running it again with the
 // same fonts gives the same files.
-#include "paint.h"
-#include "pictures.h"
+#include "tools/gen_pictures/paint.h"
+#include "tools/gen_pictures/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

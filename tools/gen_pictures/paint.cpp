@@ -1,4 +1,4 @@
-#include "paint.h"
+#include "tools/gen_pictures/paint.h"
 
 #include <QFontInfo>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 // The pictures of the win, top-ten, options and about windows.
-#include "paint.h"
-#include "pictures.h"
+#include "tools/gen_pictures/paint.h"
+#include "tools/gen_pictures/pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

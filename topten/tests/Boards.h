@@ -2,7 +2,7 @@
 // Two boards that the save loop writes in turn. Their files differ in size, so no reader can
 // take one for the other.
 
-#include "modHiScores.h"
+#include "topten/modHiScores.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // A save cut short by a crash must leave a board that loads whole: the old one or the new one,
 // never a mixture or a truncated file, and no files of its own behind.
 
-#include "Boards.h"
-#include "TopTenFixture.h"
+#include "topten/tests/Boards.h"
+#include "topten/tests/TopTenFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

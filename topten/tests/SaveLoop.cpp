@@ -4,10 +4,10 @@
 // is held open meanwhile, so that its inode number cannot come back. Any message box means a
 // failed save: it is printed and the loop ends with 3; a file written in place ends it with 5.
 
-#include "Boards.h"
-#include "Dialogs.h"
-#include "SettingsStore.h"
-#include "modHiScores.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "topten/modHiScores.h"
+#include "topten/tests/Boards.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 // folder where a lock should be, a file-size limit. None of them may freeze the game or cost
 // the stored board.
 
-#include "Boards.h"
-#include "TopTenFixture.h"
+#include "topten/tests/Boards.h"
+#include "topten/tests/TopTenFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

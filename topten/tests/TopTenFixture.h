@@ -2,10 +2,10 @@
 // Every top-ten test runs against a real settings file in a fresh XDG_CONFIG_HOME, with the
 // scripted dialogs in place and the module's state as at start-up.
 
-#include "QStringPrinter.h"
-#include "ScriptedDialogs.h"
-#include "SettingsStore.h"
-#include "modHiScores.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/SettingsStore.h"
+#include "platform/tests/QStringPrinter.h"
+#include "topten/modHiScores.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The top-ten window as a player meets it: real windows in a private X server, clicks and keys
 // delivered through the window system's path.
 
-#include "EventProbe.h"
-#include "FifoWatch.h"
-#include "Form2.h"
-#include "modHiScores.h"
+#include "platform/tests/EventProbe.h"
+#include "platform/tests/FifoWatch.h"
+#include "topten/Form2.h"
+#include "topten/modHiScores.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TopTenFixture.h"
+#include "topten/tests/TopTenFixture.h"
 
 #include <QDir>
 #include <algorithm>

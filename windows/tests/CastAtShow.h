@@ -2,7 +2,7 @@
 // Where the credits of every about window stand as it is shown: read in its show event, which
 // comes before its modal loop can run the credits timer, however slow the machine.
 
-#include "frmAbout.h"
+#include "windows/frmAbout.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The Option button's fill: which handlers each starting state runs, and that the fill
 // changes no setting and no music.
 
-#include "form3_support.h"
+#include "windows/tests/form3_support.h"
 
 using namespace form3test;
 

@@ -1,7 +1,7 @@
 // The Hotstuff phrase beyond the main answers: letter case and blanks in the answer, and the
 // phrase taken from the settings file afresh at every question.
 
-#include "form3_support.h"
+#include "windows/tests/form3_support.h"
 
 using namespace form3test;
 using platform::DialogKind;

@@ -1,7 +1,7 @@
 // The music controls act on the real music engine at once: the list, the music box, the
 // slider, and OK bringing the music into line with the boxes.
 
-#include "form3_support.h"
+#include "windows/tests/form3_support.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 // The two access phrases: clearing the stored top ten and unlocking the Hotstuff option,
 // with the phrases from their defaults and from the game's settings file.
 
-#include "form3_support.h"
 #include "platform/SettingsStore.h"
+#include "windows/tests/form3_support.h"
 
 #include <QFileInfo>
 

@@ -3,13 +3,13 @@
 // small MIDI pieces in a music folder of their own, a private settings folder, scripted
 // dialogs, and the window itself with a record of the handlers it ran.
 
-#include "Form3.h"
-#include "GameSettings.h"
-#include "MainWindowLink.h"
 #include "audio/modDXMusic.h"
 #include "audio/modDXMusicState.h"
 #include "audio/tests/MusicPieces.h"
+#include "platform/GameSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "windows/Form3.h"
+#include "windows/MainWindowLink.h"
 
 #include <QByteArray>
 #include <QCheckBox>

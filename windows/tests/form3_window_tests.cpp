@@ -1,6 +1,6 @@
 // The options window as a window: its design, how the Option button shows it, the keys.
 
-#include "form3_support.h"
+#include "windows/tests/form3_support.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // delivered through the window system's path, so that they reach the control under the cursor
 // or the one with the focus, not the widget a test happens to name.
 
-#include "EventProbe.h"
-#include "Form4.h"
+#include "platform/tests/EventProbe.h"
+#include "windows/Form4.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // "System Info...": the two registry look-ups, starting a real program, and the message on
 // every road that fails.
 
-#include "ScriptedDialogs.h"
-#include "frmAbout.h"
+#include "platform/ScriptedDialogs.h"
+#include "windows/frmAbout.h"
 
 #include <QApplication>
 #include <QDir>

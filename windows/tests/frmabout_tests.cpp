@@ -1,9 +1,9 @@
 // The about window as a player sees it: its design, the tiled background and frames, the
 // scrolling credits, the keys that close it and its modal showing over the main window.
 
-#include "CastAtShow.h"
-#include "ScriptedDialogs.h"
-#include "frmAbout.h"
+#include "platform/ScriptedDialogs.h"
+#include "windows/frmAbout.h"
+#include "windows/tests/CastAtShow.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,6 +1,6 @@
 // Steps, pushes, refused keys, undo records, the step-sound counter and the win test.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 namespace zobrak::test {
 namespace {
@@ -36,9 +36,11 @@ struct PushRow {
     bool playerOnTarget;
 };
 constexpr PushRow PushRows[] = {
-    {'1', '0', 1, false}, {'1', '3', 5, false}, {'2', '0', 2, false},
-    {'2', '3', 2, false}, {'5', '0', 1, false}, {'5', '3', 5, false},
-    {'1', '3', 5, true},  {'2', '0', 2, true},  {'5', '0', 1, true},
+    {'1', '0', Piece, false},        {'1', '3', PieceOnTarget, false},
+    {'2', '0', Block, false},        {'2', '3', Block, false},
+    {'5', '0', Piece, false},        {'5', '3', PieceOnTarget, false},
+    {'1', '3', PieceOnTarget, true}, {'2', '0', Block, true},
+    {'5', '0', Piece, true},
 };
 
 class PushTest : public RulesTest,
@@ -60,14 +62,14 @@ TEST_P(PushTest, FollowsTheTableInEveryDirection) {
     Press(dir.key);
 
     EXPECT_EQ(game.Board[beyond], row.landed);
-    EXPECT_EQ(game.Board[front], 4);
-    EXPECT_EQ(game.Board[p], row.playerOnTarget ? 3 : 0);
+    EXPECT_EQ(game.Board[front], Player);
+    EXPECT_EQ(game.Board[p], row.playerOnTarget ? Target : Floor);
     EXPECT_EQ(game.PlayerPos, front);
     EXPECT_EQ(game.MoveCount, 1);
-    std::vector<std::string> expected = {"sound 3", Draw(p, 0), Draw(front, 4),
+    std::vector<std::string> expected = {"sound 3", Draw(p, Floor), Draw(front, Player),
                                          Draw(beyond, row.landed)};
     if (row.playerOnTarget)
-        expected.push_back(Draw(p, 3));
+        expected.push_back(Draw(p, Target));
     EXPECT_EQ(host.log, expected);
     // The sound starts before anything changes: no record yet, the board as it was.
     ASSERT_EQ(host.atSound.size(), 1u);
@@ -108,12 +110,12 @@ TEST_P(StepTest, RecordsThenSoundsThenMovesAndDraws) {
 
     Press(dir.key);
 
-    std::vector<std::string> expected = {"sound 1", Draw(p, 0), Draw(front, 4)};
+    std::vector<std::string> expected = {"sound 1", Draw(p, Floor), Draw(front, Player)};
     if (step.fromTarget)
-        expected.push_back(Draw(p, 3));
+        expected.push_back(Draw(p, Target));
     EXPECT_EQ(host.log, expected);
-    EXPECT_EQ(game.Board[p], step.fromTarget ? 3 : 0);
-    EXPECT_EQ(game.Board[front], 4);
+    EXPECT_EQ(game.Board[p], step.fromTarget ? Target : Floor);
+    EXPECT_EQ(game.Board[front], Player);
     EXPECT_EQ(game.MapLayer[front], step.onto - '0') << "MapLayer never changes";
     EXPECT_EQ(game.PlayerPos, front);
     EXPECT_EQ(game.MoveCount, 1);
@@ -183,8 +185,7 @@ TEST_P(RefusedTest, OnlyAdvancesTheStepSound) {
     const auto before = game.Board;
     const auto playerBefore = game.PlayerPos;
 
-    int16_t key = c.key, shift = c.shift;
-    game.Form_KeyDown(key, shift);
+    Press(c.key, c.shift);
 
     EXPECT_EQ(game.StepSound, 1) << "after 4 comes 1";
     EXPECT_TRUE(host.log.empty()) << "no sound, no drawing, no message";
@@ -227,7 +228,7 @@ TEST_F(RulesTest, ModifierKeysMakeTheSameMove) {
         Arrange(LevelString({{45, '4'}, {46, '1'}}));
         Press(KeyRight, shift);
         EXPECT_EQ(game.PlayerPos, 46) << "shift state " << shift;
-        EXPECT_EQ(game.Board[47], 1) << "shift state " << shift;
+        EXPECT_EQ(game.Board[47], Piece) << "shift state " << shift;
         EXPECT_EQ(game.UndoHistory[1], "46- 45, 47- 46") << "shift state " << shift;
     }
 }
@@ -290,13 +291,16 @@ TEST_F(RulesTest, WinningPushCallsTheWinSequenceOnceAfterItIsComplete) {
     Press(KeyUp);
 
     ASSERT_EQ(host.atWin.size(), 1u);
-    EXPECT_EQ(host.log,
-              (std::vector<std::string>{"sound 3", Draw(45, 0), Draw(35, 4), Draw(25, 5), "won"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"sound 3", Draw(45, Floor), Draw(35, Player),
+                                                  Draw(25, PieceOnTarget), "timer1 off",
+                                                  "timer2 off", "won 0"}));
     const auto& atWin = host.atWin[0];
     EXPECT_EQ(atWin.moveCount, 3);
     EXPECT_EQ(atWin.newestRecord, "35- 45, 25- 35");
     EXPECT_EQ(atWin.playerPos, 35);
-    EXPECT_EQ(atWin.board[25], 5);
+    EXPECT_EQ(atWin.board[25], PieceOnTarget);
+    EXPECT_TRUE(atWin.gameOver) << "the game has ended when the window's part begins";
+    EXPECT_EQ(host.captions[1], game.Taunts[10]);
 
     Press(KeyDown);
     EXPECT_EQ(host.atWin.size(), 1u);
@@ -313,11 +317,8 @@ class NoWinTest : public RulesTest, public ::testing::WithParamInterface<NoWinCa
 TEST_P(NoWinTest, NeverWins) {
     const NoWinCase& c = GetParam();
     Play(c.level);
-    for (int16_t key : c.keys) {
-        int16_t k = key;
-        int16_t shift = 0;
-        game.Form_KeyDown(k, shift);
-    }
+    for (int16_t key : c.keys)
+        Press(key);
     EXPECT_TRUE(host.atWin.empty());
     EXPECT_FALSE(game.GameOver);
 }
@@ -343,19 +344,49 @@ TEST_F(RulesTest, CheckWinNeedsAPieceOnEveryTarget) {
     game.Targets[1] = 20;
     game.Targets[2] = 30;
     game.Targets[3] = 40;
-    for (int16_t code : {0, 1, 2, 3, 4, 5}) {
-        game.Board[20] = 5;
+    for (int16_t code : {Floor, Piece, Block, Target, Player, PieceOnTarget}) {
+        game.Board[20] = PieceOnTarget;
         game.Board[30] = code;
-        game.Board[40] = 5;
+        game.Board[40] = PieceOnTarget;
         host.Clear();
         game.CheckWin();
-        EXPECT_EQ(host.atWin.size(), code == 5 ? 1u : 0u) << "code " << code;
+        EXPECT_EQ(host.atWin.size(), code == PieceOnTarget ? 1u : 0u) << "code " << code;
     }
     game.TargetCount = 0;
     host.Clear();
     game.CheckWin();
     EXPECT_EQ(host.atWin.size(), 1u) << "no target passes at once";
 }
+
+// The finished time handed to the window: whole seconds, held in 16 bits.
+struct TotalCase {
+    const char* name;
+    int32_t hours, minutes, seconds;
+    int16_t total;
+};
+
+class WinTotalTest : public RulesTest, public ::testing::WithParamInterface<TotalCase> {};
+
+TEST_P(WinTotalTest, IsTheClockInSecondsUpToTheLargest16BitNumber) {
+    const TotalCase& c = GetParam();
+    Play(LevelString({{1, '4'}, {2, '1'}, {3, '3'}}));
+    game.Hours = c.hours;
+    game.Minutes = c.minutes;
+    game.Seconds = c.seconds;
+    Press(KeyRight);
+    ASSERT_EQ(host.atWin.size(), 1u);
+    EXPECT_EQ(host.log.back(), "won " + std::to_string(c.total));
+    EXPECT_EQ(game.FinishedTotal(), c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, WinTotalTest,
+                         ::testing::Values(TotalCase{"BeforeTheFirstTick", 0, 0, 0, 0},
+                                           TotalCase{"HoursMinutesSeconds", 2, 3, 4, 7384},
+                                           TotalCase{"TheLargest", 9, 6, 7, 32767},
+                                           TotalCase{"OneSecondMore", 9, 6, 8, 32767},
+                                           TotalCase{"AHundredHours", 100, 0, 0, 32767},
+                                           TotalCase{"AClockBeyond32Bits", 2000000, 0, 0, 32767}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zobrak::test

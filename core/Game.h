@@ -3,7 +3,7 @@
 // and the taunts. Plain C++; everything that reaches the screen or the speakers goes through
 // GameHost.
 
-#include "GameHost.h"
+#include "core/GameHost.h"
 
 #include <array>
 #include <cstdint>
@@ -44,11 +44,16 @@ class Game {
 
     void SetTaunts(); // fills Taunts(1..10)
     void SetLevels(); // fills Levels(1..11)
-    void BuildBoard(int16_t& LevelNo);
+    void BuildBoard(int16_t LevelNo);
     void StartLevel();
-    void Form_KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
     void UndoMove();
+    // When every target holds a piece: stops the clock and the taunts, shows the win line and
+    // ends the game, then hands the finished time to the window (GameHost::GameWon).
     void CheckWin();
+    // The finished time in whole seconds, as the top ten keeps it: a 16-bit number, so a game
+    // longer than 9:06:07 counts as that long.
+    int16_t FinishedTotal() const;
     void Timer1_Timer();
     void Timer2_Timer();
 

@@ -1,8 +1,8 @@
-// The read-only registry stand-in, and the about window's GetKeyValue over it.
+// The read-only registry stand-in.
 
-#include "Registry.h"
-#include "frmAbout.h"
+#include "platform/Registry.h"
 #include "platform/tests/FifoWatch.h"
+#include "platform/tests/RegistryFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,56 +16,9 @@
 #include <vector>
 
 using namespace zobrak::reg;
+using zobrak::reg::test::RegistryFile;
 
 namespace {
-
-// A registry file of the test's own, named in ZOBRAK_REGISTRY while the test runs.
-class RegistryFile : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string dirTemplate =
-            (std::filesystem::temp_directory_path() / "zobrak_registry_XXXXXX").string();
-        ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
-        dir_ = dirTemplate;
-        path_ = dir_ / "registry.ini";
-        setenv("ZOBRAK_REGISTRY", path_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("ZOBRAK_REGISTRY");
-        std::filesystem::remove_all(dir_);
-    }
-    void write(const std::string& text) {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    // Opens a key of HKEY_LOCAL_MACHINE; 0 when it fails.
-    HKEY open(const char* key) {
-        HKEY h = 0;
-        return RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS, &h) == ERROR_SUCCESS ? h
-                                                                                              : 0;
-    }
-    struct Read {
-        LONG rc;
-        DWORD type;
-        std::vector<unsigned char> data;
-    };
-    Read query(HKEY h, const char* value, DWORD bufferSize = 1024) {
-        std::vector<unsigned char> buffer(bufferSize, 0xEE);
-        DWORD size = bufferSize;
-        DWORD type = 0xFFFF;
-        const LONG rc = RegQueryValueExA(h, value, nullptr, &type, buffer.data(), &size);
-        if (rc == ERROR_SUCCESS) {
-            buffer.resize(size);
-        } else if (rc == ERROR_MORE_DATA) {
-            EXPECT_EQ(buffer, std::vector<unsigned char>(bufferSize, 0xEE)) << "nothing copied";
-            buffer.assign(size, 0); // keep the size asked for
-        }
-        return {rc, type, buffer};
-    }
-
-    std::filesystem::path dir_;
-    std::filesystem::path path_;
-};
 
 const char* const Msinfo = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 
@@ -291,70 +244,6 @@ TEST_F(RegistryFile, AnOpenedKeyKeepsItsValuesAndTheNextOpenSeesTheNewFile) {
     RegCloseKey(after);
     std::filesystem::remove(path_);
     EXPECT_EQ(open("K"), 0u);
-}
-
-// GetKeyValue: what the about window makes of each value.
-TEST_F(RegistryFile, GetKeyValueGivesTextNumbersOrKeepsAndFailsWithAnEmptyText) {
-    write("[K]\n"
-          "Sz=sz:/opt/tool/run\n"
-          "NoZero=hex(1):41,42\n"
-          "TwoZeros=hex(1):41,00,00\n"
-          "Empty=hex(1):\n"
-          "Dword=dword:0000002a\n"
-          "BigDword=dword:fffffffe\n"
-          "Binary=hex:2f,62,69,6e,00\n"
-          "Full=sz:" +
-          std::string(1023, 'a') +
-          "\n"
-          "TooLong=sz:" +
-          std::string(1024, 'a') + "\n");
-    struct Case {
-        const char* key;
-        const char* value;
-        bool result;
-        QString keyVal;
-    };
-    const QString kept = QStringLiteral("held before");
-    const Case cases[] = {
-        {"K", "Sz", true, "/opt/tool/run"},
-        {"K", "NoZero", true, "AB"},
-        {"K", "TwoZeros", true, QString("A") + QChar(u'\0')},
-        {"K", "Empty", true, ""},
-        {"K", "Dword", true, "42"},
-        {"K", "BigDword", true, "4294967294"},
-        {"K", "Binary", true, kept},
-        {"K", "Full", true, QString(1023, 'a')},
-        {"K", "TooLong", false, ""},
-        {"K", "Missing", false, ""},
-        {"NoSuchKey", "Sz", false, ""},
-    };
-    for (const Case& c : cases) {
-        QString keyVal = kept;
-        const bool result =
-            zobrak::frmAbout::GetKeyValue(HKEY_LOCAL_MACHINE, c.key, c.value, keyVal);
-        EXPECT_EQ(result, c.result) << c.value;
-        EXPECT_EQ(keyVal, c.keyVal) << c.value;
-    }
-}
-
-TEST_F(RegistryFile, GetKeyValueClosesEveryKeyItOpens) {
-    write("[K]\nSz=sz:x\n");
-    // Handles are numbered upwards; a leaked one would leave a gap before the next.
-    const HKEY first = open("K");
-    ASSERT_NE(first, 0u);
-    RegCloseKey(first);
-    for (const char* value : {"Sz", "Missing"}) {
-        QString keyVal;
-        zobrak::frmAbout::GetKeyValue(HKEY_LOCAL_MACHINE, "K", value, keyVal);
-    }
-    const HKEY next = open("K");
-    EXPECT_EQ(next, first + 3);
-    DWORD probe = 0;
-    EXPECT_EQ(RegQueryValueExA(first + 1, "Sz", nullptr, nullptr, nullptr, &probe),
-              ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegQueryValueExA(first + 2, "Sz", nullptr, nullptr, nullptr, &probe),
-              ERROR_INVALID_HANDLE);
-    RegCloseKey(next);
 }
 
 } // namespace

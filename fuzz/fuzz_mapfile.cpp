@@ -2,8 +2,8 @@
 // file reader, from a memfd, behind a hole of a size the input picks, so that reading only the
 // end of a huge file is tried too), then built as level 12 by the rules core.
 
-#include "Game.h"
-#include "MapFile.h"
+#include "core/Game.h"
+#include "core/MapFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace {
 class QuietHost : public zobrak::GameHost {
   public:
     void DrawCell(int16_t n, int16_t code) override {
-        if (n < 1 || n > 100 || code < 0 || code > 5) {
+        if (n < 1 || n > 100 || code < zobrak::Floor || code > zobrak::PieceOnTarget) {
             std::abort();
         }
     }
@@ -31,7 +31,7 @@ class QuietHost : public zobrak::GameHost {
     void SetTimerEnabled(zobrak::GameTimer, bool) override {}
     void FocusText1() override {}
     void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon() override {}
+    void GameWon(int16_t) override {}
 };
 
 int MapFile() {
@@ -99,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (game.MapValid) {
         // A level that builds must be playable: a few keys and an undo stay on the board.
         for (int16_t key : {zobrak::KeyLeft, zobrak::KeyUp, zobrak::KeyRight, zobrak::KeyDown}) {
-            int16_t k = key, shift = 0;
-            game.Form_KeyDown(k, shift);
+            game.Form_KeyDown(key, 0);
         }
         game.UndoMove();
         if (game.PlayerPos < 1 || game.PlayerPos > 100) {

@@ -1,6 +1,6 @@
 // Building boards from level strings, and starting a level.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 #include <algorithm>
 
@@ -83,8 +83,8 @@ TEST_P(LevelStringTest, BuildsAsFarAsTheRuleAllows) {
     const StringCase& c = GetParam();
     // An earlier board: cells hold 2 in Board and MapLayer, so untouched cells show.
     for (int n = 1; n <= 100; ++n) {
-        game.Board[n] = 0; // as StartLevel clears it
-        game.MapLayer[n] = 2;
+        game.Board[n] = Floor; // as StartLevel clears it
+        game.MapLayer[n] = Block;
     }
     game.PlayerPos = 77;
     game.MapValid = !c.valid;
@@ -105,8 +105,8 @@ TEST_P(LevelStringTest, BuildsAsFarAsTheRuleAllows) {
             EXPECT_EQ(game.Board[n], c.level[n - 1] - '0') << "cell " << n;
             EXPECT_EQ(game.MapLayer[n], game.Board[n]) << "cell " << n;
         } else {
-            EXPECT_EQ(game.Board[n], 0) << "cell " << n;
-            EXPECT_EQ(game.MapLayer[n], 2) << "cell " << n << " keeps its earlier MapLayer";
+            EXPECT_EQ(game.Board[n], Floor) << "cell " << n;
+            EXPECT_EQ(game.MapLayer[n], Block) << "cell " << n << " keeps its earlier MapLayer";
         }
     }
 }
@@ -181,7 +181,7 @@ TEST_F(RulesTest, ValidLevelStartsAFreshGame) {
     game.Minutes = 5;
     game.Seconds = 40;
     // Board leftovers of an earlier game are cleared before the build.
-    game.Board.fill(5);
+    game.Board.fill(PieceOnTarget);
 
     game.StartLevel();
 
@@ -199,7 +199,7 @@ TEST_F(RulesTest, ValidLevelStartsAFreshGame) {
     EXPECT_EQ(game.Level, 3);
     EXPECT_EQ(game.Levels[3].size(), 100u);
     EXPECT_EQ(host.captionCount, 0) << "the labels keep their text until the timers write them";
-    EXPECT_EQ(game.Board[0], 5) << "only cells 1 to 100 are cleared";
+    EXPECT_EQ(game.Board[0], PieceOnTarget) << "only cells 1 to 100 are cleared";
     for (int n = 1; n <= 100; ++n)
         ASSERT_EQ(game.Board[n], game.Levels[3][n - 1] - '0');
 }
@@ -222,11 +222,11 @@ TEST_F(RulesTest, BrokenMapDuringAGameLetsItGoOnAndAPushWinsWithoutTargets) {
     host.Clear();
 
     Press(KeyDown); // a step on the new board
-    EXPECT_EQ(game.Board[25], 4);
+    EXPECT_EQ(game.Board[25], Player);
     EXPECT_TRUE(host.atWin.empty());
     Press(KeyUp);
     Press(KeyRight); // the push: with no target the win test passes at once
-    EXPECT_EQ(game.Board[17], 1);
+    EXPECT_EQ(game.Board[17], Piece);
     EXPECT_EQ(host.atWin.size(), 1u);
     EXPECT_TRUE(game.GameOver);
 }

@@ -1,4 +1,4 @@
-#include "GameSettings.h"
+#include "platform/GameSettings.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,7 +2,7 @@
 // A GameHost that writes down every call in order, so that tests can check what reached the
 // screen and the speakers, and in which order.
 
-#include "Game.h"
+#include "core/Game.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ struct Recorder : GameHost {
         int16_t moveCount = 0;
         int16_t playerPos = 0;
         std::string newestRecord;
+        bool gameOver = false;
     };
     std::vector<Snapshot> atSound, atWin;
     std::string captions[2];
@@ -45,6 +46,7 @@ struct Recorder : GameHost {
         s.board = game->Board;
         s.moveCount = game->MoveCount;
         s.playerPos = game->PlayerPos;
+        s.gameOver = game->GameOver;
         if (game->MoveCount >= 1 && game->MoveCount <= UndoSlots)
             s.newestRecord = game->UndoHistory[game->MoveCount];
         return s;
@@ -76,11 +78,9 @@ struct Recorder : GameHost {
         captions[label == GameLabel::timelbl ? 0 : 1] = caption;
         ++captionCount;
     }
-    // The window's win sequence ends the game; that is all the rules need of it here.
-    void GameWon() override {
-        log.push_back("won");
+    void GameWon(int16_t total) override {
+        log.push_back("won " + std::to_string(total));
         atWin.push_back(Take());
-        game->GameOver = true;
     }
     int captionCount = 0;
 
@@ -130,11 +130,11 @@ class RulesTest : public ::testing::Test {
         for (int n = 1; n <= 100; ++n) {
             game.Board[n] = static_cast<int16_t>(board[n - 1] - '0');
             game.MapLayer[n] = game.Board[n];
-            if (game.Board[n] == 4)
+            if (game.Board[n] == Player)
                 game.PlayerPos = static_cast<int16_t>(n);
         }
         for (int n : hiddenTargets)
-            game.MapLayer[n] = 3;
+            game.MapLayer[n] = Target;
         // One target that no piece can reach (the unused cell 0), so that no arranged push
         // wins by accident.
         game.TargetCount = 1;

@@ -1,6 +1,6 @@
 // Taking moves back.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 namespace zobrak::test {
 namespace {
@@ -57,7 +57,7 @@ TEST_F(RulesTest, UndoBeforeFirstPlayAndRightAfterPlayRefuse) {
     ASSERT_EQ(game.UndoHistory[1], "44- 45");
     game.UndoMove();
     EXPECT_EQ(host.log, std::vector<std::string>{FirstStep});
-    EXPECT_EQ(game.Board[45], 4);
+    EXPECT_EQ(game.Board[45], Player);
 }
 
 struct UndoCase {
@@ -74,7 +74,7 @@ TEST_P(UndoCaseTest, RestoresTheBoardBeforeTheMove) {
     const UndoCase& c = GetParam();
     Arrange(c.board);
     for (int n : c.hiddenTargets)
-        game.MapLayer[n] = 3;
+        game.MapLayer[n] = Target;
     const auto before = game.Board;
     const auto playerBefore = game.PlayerPos;
     Press(c.key);
@@ -94,46 +94,47 @@ TEST_P(UndoCaseTest, RestoresTheBoardBeforeTheMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, UndoCaseTest,
-    ::testing::Values(UndoCase{"StepOffTargetOntoFloor",
-                               LevelString({{45, '4'}}),
-                               {45},
-                               KeyRight,
-                               {Draw(46, 0), Draw(45, 4)}},
-                      UndoCase{"StepOntoTarget",
-                               LevelString({{45, '4'}, {46, '3'}}),
-                               {},
-                               KeyRight,
-                               {Draw(46, 3), Draw(45, 4)}},
-                      UndoCase{"StepUpFromTarget",
-                               LevelString({{45, '4'}, {35, '3'}}),
-                               {45},
-                               KeyUp,
-                               {Draw(35, 3), Draw(45, 4)}},
-                      UndoCase{"PieceOntoTarget",
-                               LevelString({{45, '4'}, {46, '1'}, {47, '3'}}),
-                               {},
-                               KeyRight,
-                               {Draw(46, 0), Draw(45, 4), Draw(47, 3), Draw(46, 1)}},
-                      UndoCase{"PieceOnTargetOntoTarget",
-                               LevelString({{45, '4'}, {55, '5'}, {65, '3'}}),
-                               {55},
-                               KeyDown,
-                               {Draw(55, 3), Draw(45, 4), Draw(65, 3), Draw(55, 5)}},
-                      UndoCase{"PieceOffTargetOntoFloor",
-                               LevelString({{45, '4'}, {44, '5'}}),
-                               {44},
-                               KeyLeft,
-                               {Draw(44, 3), Draw(45, 4), Draw(43, 0), Draw(44, 5)}},
-                      UndoCase{"BlockOntoTarget",
-                               LevelString({{45, '4'}, {35, '2'}, {25, '3'}}),
-                               {},
-                               KeyUp,
-                               {Draw(35, 0), Draw(45, 4), Draw(25, 3), Draw(35, 2)}},
-                      UndoCase{"BlockBackOntoHiddenTarget",
-                               LevelString({{45, '4'}, {46, '2'}}),
-                               {46, 45},
-                               KeyRight,
-                               {Draw(46, 3), Draw(45, 4), Draw(47, 0), Draw(46, 2)}}),
+    ::testing::Values(
+        UndoCase{"StepOffTargetOntoFloor",
+                 LevelString({{45, '4'}}),
+                 {45},
+                 KeyRight,
+                 {Draw(46, Floor), Draw(45, Player)}},
+        UndoCase{"StepOntoTarget",
+                 LevelString({{45, '4'}, {46, '3'}}),
+                 {},
+                 KeyRight,
+                 {Draw(46, Target), Draw(45, Player)}},
+        UndoCase{"StepUpFromTarget",
+                 LevelString({{45, '4'}, {35, '3'}}),
+                 {45},
+                 KeyUp,
+                 {Draw(35, Target), Draw(45, Player)}},
+        UndoCase{"PieceOntoTarget",
+                 LevelString({{45, '4'}, {46, '1'}, {47, '3'}}),
+                 {},
+                 KeyRight,
+                 {Draw(46, Floor), Draw(45, Player), Draw(47, Target), Draw(46, Piece)}},
+        UndoCase{"PieceOnTargetOntoTarget",
+                 LevelString({{45, '4'}, {55, '5'}, {65, '3'}}),
+                 {55},
+                 KeyDown,
+                 {Draw(55, Target), Draw(45, Player), Draw(65, Target), Draw(55, PieceOnTarget)}},
+        UndoCase{"PieceOffTargetOntoFloor",
+                 LevelString({{45, '4'}, {44, '5'}}),
+                 {44},
+                 KeyLeft,
+                 {Draw(44, Target), Draw(45, Player), Draw(43, Floor), Draw(44, PieceOnTarget)}},
+        UndoCase{"BlockOntoTarget",
+                 LevelString({{45, '4'}, {35, '2'}, {25, '3'}}),
+                 {},
+                 KeyUp,
+                 {Draw(35, Floor), Draw(45, Player), Draw(25, Target), Draw(35, Block)}},
+        UndoCase{"BlockBackOntoHiddenTarget",
+                 LevelString({{45, '4'}, {46, '2'}}),
+                 {46, 45},
+                 KeyRight,
+                 {Draw(46, Target), Draw(45, Player), Draw(47, Floor), Draw(46, Block)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesTest, UndoRestoresPiecesAsPiecesWhereTheStringHeldAFive) {
@@ -141,12 +142,12 @@ TEST_F(RulesTest, UndoRestoresPiecesAsPiecesWhereTheStringHeldAFive) {
     Play(LevelString({{45, '4'}, {46, '5'}, {60, '1'}, {70, '3'}}));
     Press(KeyRight); // the piece from 46 lands on floor as 1
     Press(KeyLeft);  // the player steps back off 46, which is floor now
-    EXPECT_EQ(game.Board[46], 0);
+    EXPECT_EQ(game.Board[46], Floor);
     game.UndoMove();
     game.UndoMove();
-    EXPECT_EQ(game.Board[46], 1);
-    EXPECT_EQ(game.Board[47], 0);
-    EXPECT_EQ(game.Board[45], 4);
+    EXPECT_EQ(game.Board[46], Piece);
+    EXPECT_EQ(game.Board[47], Floor);
+    EXPECT_EQ(game.Board[45], Player);
     EXPECT_EQ(game.PlayerPos, 45);
 }
 

@@ -7,6 +7,16 @@
 
 namespace zobrak {
 
+// What a board cell holds: the codes of Board and MapLayer, and the digits of a level string.
+enum CellCode : int16_t {
+    Floor = 0,
+    Piece = 1, // a skull
+    Block = 2,
+    Target = 3,
+    Player = 4,
+    PieceOnTarget = 5,
+};
+
 enum class MsgIcon { None, Critical };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };
@@ -17,7 +27,7 @@ class GameHost {
   public:
     virtual ~GameHost() = default;
 
-    // Image1(n) takes the picture of PIC(code); n is 1..100, code 0..5.
+    // Image1(n) takes the picture of PIC(code); n is 1..100, code a CellCode.
     virtual void DrawCell(int16_t n, int16_t code) = 0;
     // The program-wide sound-effect switch; callers test it before PlaySound.
     virtual bool SoundOn() const = 0;
@@ -29,8 +39,11 @@ class GameHost {
     // Gives the hidden focus holder Text1 the keyboard focus.
     virtual void FocusText1() = 0;
     virtual void SetCaption(GameLabel label, const std::string& caption) = 0;
-    // The win sequence; the rules core calls it from CheckWin once every target holds a piece.
-    virtual void GameWon() = 0;
+    // The window's part of the win sequence: the win sound, the win window and the top ten.
+    // The rules core calls it from CheckWin once every target holds a piece, after it has
+    // stopped both timers, shown the win line and ended the game; `total` is the finished
+    // time in seconds (Game::FinishedTotal).
+    virtual void GameWon(int16_t total) = 0;
 };
 
 } // namespace zobrak

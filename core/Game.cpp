@@ -1,20 +1,14 @@
-#include "Game.h"
+#include "core/Game.h"
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string_view>
 #include <utility>
 
 namespace zobrak {
 
 namespace {
-
-constexpr int16_t Floor = 0;
-constexpr int16_t Piece = 1;
-constexpr int16_t Block = 2;
-constexpr int16_t Target = 3;
-constexpr int16_t Player = 4;
-constexpr int16_t PieceOnTarget = 5;
 
 constexpr const char* BuiltInLevels[11] = {
     "30000000030202222020002000020002001100203201001023"
@@ -139,7 +133,7 @@ void Game::SetLevels() {
         Levels[k] = BuiltInLevels[k - 1];
 }
 
-void Game::BuildBoard(int16_t& LevelNo) {
+void Game::BuildBoard(int16_t LevelNo) {
     static const std::string none;
     const std::string& s = (LevelNo >= 1 && LevelNo <= 12) ? Levels[LevelNo] : none;
 
@@ -181,7 +175,7 @@ void Game::BuildBoard(int16_t& LevelNo) {
 
 void Game::StartLevel() {
     for (int n = 1; n <= 100; ++n)
-        Board[n] = 0;
+        Board[n] = Floor;
     BuildBoard(Level);
     if (!MapValid) {
         host_.MessageBox("The map is broken like your face, please choose another map !!!",
@@ -215,7 +209,7 @@ void Game::RecordMove(const char* record, int length) {
     UndoHistory[MoveCount].assign(record, static_cast<size_t>(length));
 }
 
-void Game::Form_KeyDown(int16_t& KeyCode, int16_t& Shift) {
+void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     (void)Shift; // a move with Shift, Ctrl or Alt held is the same move
     if (GameOver)
         return;
@@ -331,7 +325,18 @@ void Game::CheckWin() {
         if (Board[Targets[i]] != PieceOnTarget)
             return;
     }
-    host_.GameWon();
+    host_.SetTimerEnabled(GameTimer::Timer1, false);
+    host_.SetTimerEnabled(GameTimer::Timer2, false);
+    host_.SetCaption(GameLabel::commentlbl, Taunts[10]);
+    const int16_t total = FinishedTotal();
+    GameOver = true;
+    host_.GameWon(total);
+}
+
+int16_t Game::FinishedTotal() const {
+    const int64_t seconds = int64_t(Hours) * 3600 + int64_t(Minutes) * 60 + int64_t(Seconds);
+    return static_cast<int16_t>(
+        std::clamp<int64_t>(seconds, 0, std::numeric_limits<int16_t>::max()));
 }
 
 void Game::Timer1_Timer() {

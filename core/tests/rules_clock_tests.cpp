@@ -1,6 +1,6 @@
 // The clock and the taunts.
 
-#include "rules_recorder.h"
+#include "core/tests/rules_recorder.h"
 
 #include <cstdlib>
 #include <map>
