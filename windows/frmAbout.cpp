@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,13 +27,8 @@ namespace zobrak {
 
 namespace {
 
-// The design is laid out in twips, 15 to the pixel.
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect pxRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using platform::Px;
+using platform::PxRect;
 
 // A rectangle frame line of `width` pixels centred on the edge of `r`; the extra pixel of an odd
 // width lies inside, so a narrower line drawn over a wider one leaves it showing on the inside.
@@ -132,7 +126,7 @@ frmAbout::frmAbout(QWidget* owner)
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Zobrak 1.0");
-    setFixedSize(467, 353);
+    setFixedSize(Px(7005), Px(5295));
     setModal(true);
     QIcon icon;
     for (const char* file : {":/pictures/about_icon16.png", ":/pictures/about_icon32.png",
@@ -145,7 +139,7 @@ frmAbout::frmAbout(QWidget* owner)
 
     cmdOK_ = new QPushButton("OK", this);
     cmdOK_->setObjectName("cmdOK");
-    cmdOK_->setGeometry(pxRect(5445, 4305, 1260, 345));
+    cmdOK_->setGeometry(PxRect(5445, 4305, 1260, 345));
     cmdOK_->setFont(buttonFont);
     cmdOK_->setDefault(true);
 
@@ -154,11 +148,11 @@ frmAbout::frmAbout(QWidget* owner)
     picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     picIcon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picIcon_->setPixmap(QPixmap(":/pictures/about_group.png"));
-    picIcon_->setGeometry(pxRect(240, 240, 4815, 4770));
+    picIcon_->setGeometry(PxRect(240, 240, 4815, 4770));
 
     cmdSysInfo_ = new QPushButton("&System Info...", this);
     cmdSysInfo_->setObjectName("cmdSysInfo");
-    cmdSysInfo_->setGeometry(pxRect(5460, 4755, 1245, 345));
+    cmdSysInfo_->setGeometry(PxRect(5460, 4755, 1245, 345));
     cmdSysInfo_->setFont(buttonFont);
 
     Picture1_ = new QLabel(this);
@@ -166,14 +160,14 @@ frmAbout::frmAbout(QWidget* owner)
     Picture1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Picture1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1_->setPixmap(QPixmap(":/pictures/about_portrait.png"));
-    Picture1_->setGeometry(pxRect(5378, 240, 1380, 2070));
+    Picture1_->setGeometry(PxRect(5378, 240, 1380, 2070));
 
     // The hidden holder of the background tile, sized to its picture.
     Picture2_ = new QLabel(this);
     Picture2_->setObjectName("Picture2");
     const QPixmap tile(":/pictures/about_tile.png");
     Picture2_->setPixmap(tile);
-    Picture2_->setGeometry(tile.isNull() ? pxRect(0, 0, 1500, 1500)
+    Picture2_->setGeometry(tile.isNull() ? PxRect(0, 0, 1500, 1500)
                                          : QRect(QPoint(0, 0), tile.size()));
     Picture2_->hide();
 
@@ -181,7 +175,7 @@ frmAbout::frmAbout(QWidget* owner)
     auto* box = new QFrame(this);
     box->setObjectName("piccast");
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    box->setGeometry(pxRect(5280, 2520, 1575, 1695));
+    box->setGeometry(PxRect(5280, 2520, 1575, 1695));
     QPalette black = box->palette();
     black.setColor(QPalette::Window, Qt::black);
     box->setPalette(black);
@@ -197,7 +191,7 @@ frmAbout::frmAbout(QWidget* owner)
     cast_->setObjectName("cast");
     cast_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cast_->setPixmap(QPixmap(":/pictures/about_cast.png"));
-    cast_->resize(px(1500), px(CastHeight));
+    cast_->resize(Px(1500), Px(CastHeight));
     placeCast();
 
     // Only the buttons take the focus: OK first, then System Info.
@@ -240,7 +234,7 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::placeCast() {
-    cast_->move(0, px(castTop_));
+    cast_->move(0, Px(castTop_));
 }
 
 void frmAbout::Timer1_Timer() {
@@ -317,8 +311,8 @@ void frmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, surface_);
     // The frames lie on the window's surface, under the pictures and buttons.
-    const QRect aroundGroup = pxRect(120, 120, 5055, 5055);
-    const QRect aroundPortrait = pxRect(5280, 120, 1575, 2295);
+    const QRect aroundGroup = PxRect(120, 120, 5055, 5055);
+    const QRect aroundPortrait = PxRect(5280, 120, 1575, 2295);
     drawFrame(p, aroundGroup, 3, Qt::white);    // Shape2
     drawFrame(p, aroundGroup, 2, Qt::black);    // Shape1
     drawFrame(p, aroundPortrait, 2, Qt::white); // Shape3
