@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -262,9 +263,7 @@ TEST_F(Form1WindowButtons, AboutIsModalCentredOnTheMainWindowAndClosingReturns) 
                 // Enter presses OK, which has the focus.
                 KeyThroughWindowSystem(&about, Qt::Key_Return);
             } else {
-                auto* ok = about.findChild<QWidget*>("cmdOK");
-                ASSERT_NE(ok, nullptr);
-                MouseClick(&about, CentreOf(ok));
+                MouseClick(&about, CentreOf(about.cmdOK));
             }
         });
         ClickButton(3);
