@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
