@@ -1,6 +1,6 @@
 // Twips to pixels: every window's design goes through this one rule.
 
-#include "Design.h"
+#include "platform/Design.h"
 
 #include <gtest/gtest.h>
 
