@@ -10,7 +10,7 @@ namespace zobrak {
 
 namespace {
 
-constexpr const char* BuiltInLevels[11] = {
+constexpr const char* BuiltInLevels[BuiltInLevelCount] = {
     "30000000030202222020002000020002001100203201001023"
     "32010010230200110020002000020002422220203000000003",
     "30200002030000110000000200200000202202000102332010"
@@ -129,13 +129,13 @@ void Game::SetTaunts() {
 }
 
 void Game::SetLevels() {
-    for (int k = 1; k <= 11; ++k)
+    for (int k = 1; k <= BuiltInLevelCount; ++k)
         Levels[k] = BuiltInLevels[k - 1];
 }
 
 void Game::BuildBoard(int16_t LevelNo) {
     static const std::string none;
-    const std::string& s = (LevelNo >= 1 && LevelNo <= 12) ? Levels[LevelNo] : none;
+    const std::string& s = (LevelNo >= 1 && LevelNo <= FileLevel) ? Levels[LevelNo] : none;
 
     TargetCount = 0;
     int pieces = 0;
@@ -213,9 +213,7 @@ void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     (void)Shift; // a move with Shift, Ctrl or Alt held is the same move
     if (GameOver)
         return;
-    if (StepSound >= 4)
-        StepSound = 0;
-    ++StepSound;
+    StepSound = StepSound >= LastStepSound ? FirstStepSound : StepSound + 1;
 
     const int16_t d = Offset(KeyCode);
     if (d == 0)

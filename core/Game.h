@@ -21,6 +21,10 @@ constexpr int16_t KeyDown = 40;
 
 constexpr int UndoSlots = 1000;
 
+// Levels 1 to 11 are built in; the last one is the line read from a map file.
+constexpr int16_t BuiltInLevelCount = 11;
+constexpr int16_t FileLevel = 12;
+
 class Game {
   public:
     explicit Game(GameHost& host) : host_(host) {}
@@ -33,7 +37,7 @@ class Game {
     int16_t TargetCount = 0;
     int16_t PlayerPos = 0;
     int16_t Level = 1;
-    std::array<std::string, 13> Levels; // 1..11 built in, 12 from a map file
+    std::array<std::string, FileLevel + 1> Levels;
     bool MapValid = false;
     int16_t MoveCount = 0;
     std::array<std::string, UndoSlots + 1> UndoHistory;

@@ -17,6 +17,12 @@ enum CellCode : int16_t {
     PieceOnTarget = 5,
 };
 
+// The sound effects by id. The steps take turns through the first four.
+constexpr int16_t FirstStepSound = 1;
+constexpr int16_t LastStepSound = 4;
+constexpr int16_t WinSound = 5;
+constexpr int16_t HoverSound = 6; // a menu button lights up
+
 enum class MsgIcon { None, Critical };
 enum class MsgButtons { Ok, YesNo };
 enum class MsgResult { Ok, Yes, No };

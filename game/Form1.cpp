@@ -30,10 +30,7 @@ namespace zobrak {
 
 namespace {
 
-// Designs are given in twips; 15 of them make a pixel.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
+using platform::Px;
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x, int y) {
     auto* l = new QLabel(text, parent);
@@ -45,14 +42,15 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x
     return l;
 }
 
-const char* const MapNames[12] = {"Map 1", "Map 2",   "Map 3",   "Map 4", "Map 5",   "Map 6",
-                                  "Tamek", "Wirso 1", "Wirso 2", "Kedru", "Tamek 2", "Other..."};
+const char* const MapNames[Form1::OtherMapIndex + 1] = {"Map 1",   "Map 2", "Map 3",   "Map 4",
+                                                        "Map 5",   "Map 6", "Tamek",   "Wirso 1",
+                                                        "Wirso 2", "Kedru", "Tamek 2", "Other..."};
 
 struct ButtonDesign {
     int left, top, width, height;
     const char* toolTip;
 };
-constexpr ButtonDesign Buttons[6] = {
+constexpr ButtonDesign Buttons[Form1::ButtonCount] = {
     {6240, 1560, 2070, 795, "Let's get it on.."},
     {6240, 2520, 2070, 795, "Tune up this game"},
     {6240, 3480, 2070, 795, "List of the most stupid people in the graveyard"},
@@ -115,7 +113,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     for (const char* name : MapNames) {
         Combo1->addItem(QString::fromLatin1(name));
     }
-    Combo1->setMaxVisibleItems(12);
+    Combo1->setMaxVisibleItems(OtherMapIndex + 1);
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("Combo1"));
     Combo1->setAttribute(Qt::WA_NoMousePropagation);
@@ -124,7 +122,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     // "Other..." picked while it is shown opens the dialog again; another entry picked again
     // changes nothing.
     connect(Combo1, &Form1MapList::ChosenAgain, this, [this](int index) {
-        if (index == 11) {
+        if (index == OtherMapIndex) {
             Combo1_Click();
         }
     });
@@ -156,7 +154,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Timer2->setInterval(5000);
     connect(Timer2, &QTimer::timeout, this, [this] { game_.Timer2_Timer(); });
 
-    for (int16_t k = 0; k < 6; ++k) {
+    for (int16_t k = 0; k < ButtonCount; ++k) {
         auto* b = new Form1Button(k, this);
         const ButtonDesign& d = Buttons[k];
         b->setGeometry(Px(d.left), Px(d.top), Px(d.width), Px(d.height));
@@ -293,7 +291,7 @@ void Form1::Combo1_Click() {
         return;
     }
     game_.Level = static_cast<int16_t>(index + 1);
-    if (index != 11) {
+    if (index != OtherMapIndex) {
         return;
     }
     const QString chosen =
@@ -313,7 +311,7 @@ void Form1::LoadMapFile(const QString& FileName) {
     if (!ReadMapFile(QFile::encodeName(FileName).toStdString(), line, reason)) {
         // The chosen file is no map: say so and fall back to the first map. Levels(12) keeps
         // the map read before.
-        game_.Level = 12;
+        game_.Level = FileLevel;
         platform::dialogs().messageBox(this,
                                        QStringLiteral("The map file \"%1\" cannot be read: %2.")
                                            .arg(FileName, QString::fromLocal8Bit(reason.c_str())),
@@ -322,8 +320,8 @@ void Form1::LoadMapFile(const QString& FileName) {
         Combo1->setCurrentIndex(0);
         return;
     }
-    game_.Levels[12] = line;
-    game_.Level = 12;
+    game_.Levels[FileLevel] = line;
+    game_.Level = FileLevel;
 }
 
 // ---- Keys and the menu buttons ----
@@ -351,7 +349,7 @@ void Form1::Text1_KeyDown(int16_t KeyCode, int16_t Shift) {
 }
 
 void Form1::SetButtonLook(int16_t index, const QPixmap& look) {
-    if (index >= 0 && index < 6) {
+    if (index >= 0 && index < ButtonCount) {
         tombol[index]->setPixmap(look);
     }
 }
@@ -365,7 +363,7 @@ void Form1::tombol_MouseMove(int16_t Index) {
     HoverIndex = Index;
     SetButtonLook(Index, tombol2[Index]);
     if (SoundOn()) {
-        PlaySound(6);
+        PlaySound(HoverSound);
     }
 }
 
@@ -387,22 +385,22 @@ void Form1::tombol_MouseUp(int16_t Index) {
 
 void Form1::tombol_Click(int16_t Index) {
     switch (Index) {
-    case 0:
+    case PlayButton:
         RunAction([this] { PlayClick(); });
         break;
-    case 1:
+    case OptionButton:
         RunAction([this] { OptionClick(); });
         break;
-    case 2:
+    case TopTenButton:
         RunAction([this] { TopTenClick(); });
         break;
-    case 3:
+    case AboutButton:
         RunAction([this] { AboutClick(); });
         break;
-    case 4:
+    case ExitButton:
         EndProgram();
         break;
-    case 5:
+    case UndoButton:
         RunAction([this] { game_.UndoMove(); });
         break;
     default:
@@ -526,7 +524,7 @@ void Form1::SetCaption(GameLabel label, const std::string& caption) {
 
 void Form1::GameWon(int16_t total) {
     if (SoundOn()) {
-        PlaySound(5);
+        PlaySound(WinSound);
     }
     GameWonWindows(total);
 }

@@ -36,6 +36,19 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     int16_t PilihMusik() const override { return pilihMusik_; }
     void setPilihMusik(int16_t value) override { pilihMusik_ = value; }
 
+    // The map list's last entry, which reads a map file.
+    static constexpr int OtherMapIndex = FileLevel - 1;
+    // The menu buttons, by their index in tombol.
+    enum MenuButton : int16_t {
+        PlayButton,
+        OptionButton,
+        TopTenButton,
+        AboutButton,
+        ExitButton,
+        UndoButton,
+        ButtonCount
+    };
+
     // The rules' state, to read; only the window's own handlers change it.
     const Game& game() const { return game_; }
 
@@ -51,7 +64,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     QLabel* commentlbl = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
-    std::array<Form1Button*, 6> tombol{};
+    std::array<Form1Button*, ButtonCount> tombol{};
     // The normal, highlighted and pressed looks of the menu buttons.
     PictureSet tombol1{QStringLiteral("button%1_normal")};
     PictureSet tombol2{QStringLiteral("button%1_highlight")};

@@ -2,10 +2,23 @@
 // What every window of the game shares in how it is laid out.
 
 #include <QFont>
+#include <QRect>
 
 class QWidget;
 
 namespace platform {
+
+// Designs are laid out in twips, 15 to the pixel. A length between two pixels goes to the
+// nearer one; it is never half-way, as 15 is odd. Negative twips (a picture moved above its
+// box) round the same way.
+constexpr int Px(int twips) {
+    return (twips >= 0 ? twips + 7 : twips - 7) / 15;
+}
+
+// A design rectangle given in twips, in pixels.
+constexpr QRect PxRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
 
 // The game's sans-serif face at a size in pixels, so that the layout does not move with the
 // screen's dpi.

@@ -1,52 +1,29 @@
 #include "platform/GameSettings.h"
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
-#include <cerrno>
-#include <fcntl.h>
+#include <cstddef>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zobrak {
 
 namespace {
 
 // A settings file holds two short phrases; anything bigger is no settings file of ours.
-constexpr qint64 LargestFile = 64 * 1024;
+constexpr std::size_t LargestFile = 64 * 1024;
 
 // The whole file in one read, or nothing when it cannot be read: missing, not a regular file
 // (a pipe may never answer and a device may never end) or bigger than any settings file.
 std::optional<QByteArray> ReadSettingsFile() {
-    const QByteArray path = QFile::encodeName(GameSettingsPath());
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const platform::RegularFileRead r =
+        platform::ReadRegularFile(QFile::encodeName(GameSettingsPath()).constData(), LargestFile);
+    if (!r.ok())
         return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > LargestFile)
-        return std::nullopt;
-    QByteArray bytes(LargestFile + 1, Qt::Uninitialized);
-    qint64 have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        have += got;
-    }
-    if (have > LargestFile) // it grew while we read it
-        return std::nullopt;
-    bytes.truncate(have);
-    return bytes;
+    return QByteArray::fromStdString(r.bytes);
 }
 
 // The value of `key` in the [Access] section, exactly as written: the whole text after the

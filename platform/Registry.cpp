@@ -1,17 +1,14 @@
 #include "platform/Registry.h"
 
-#include <algorithm>
-#include <cerrno>
+#include "platform/RegularFile.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace zobrak::reg {
@@ -180,46 +177,12 @@ std::optional<Value> parseValue(const std::string& text) {
 // The whole store, read at once; nothing when it cannot be read. Only a regular file of a
 // bounded size is read: a fifo or a device such as /dev/zero would be read for ever.
 std::optional<std::string> readStore() {
-    const int fd = ::open(RegistryFilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    platform::RegularFileRead r =
+        platform::ReadRegularFile(RegistryFilePath().c_str(), MaxStoreBytes);
+    if (!r.ok()) {
         return std::nullopt;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > off_t(MaxStoreBytes)) {
-        return std::nullopt;
-    }
-    // Room for what the file says it holds and a byte more, grown to one byte past the bound
-    // when it holds more than it said (it grew, or it is a file of the kernel that says 0).
-    std::string bytes(std::size_t(st.st_size) + 1, '\0');
-    std::size_t have = 0;
-    for (;;) {
-        if (have == bytes.size()) {
-            if (bytes.size() > MaxStoreBytes) {
-                break;
-            }
-            bytes.resize(std::min(bytes.size() * 2, MaxStoreBytes + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        have += std::size_t(got);
-    }
-    if (have > MaxStoreBytes) {
-        return std::nullopt;
-    }
-    bytes.resize(have);
-    return bytes;
+    return std::move(r.bytes);
 }
 
 // Reads the store and gives the key at `path` (normalised), or nothing when the file cannot be

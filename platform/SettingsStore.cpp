@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/IniText.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,44 +65,27 @@ struct FileRead {
 
 FileRead readFile(const QString& file) {
     FileRead r;
-    const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return r;
-        r.kind = FileRead::Kind::Failed;
-        r.error =
-            QStringLiteral("Cannot read the settings file %1: %2.").arg(file, systemError(errno));
+    const RegularFileRead read = ReadRegularFile(nativePath(file).constData());
+    switch (read.status) {
+    case RegularFileRead::Status::Missing:
         return r;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    case RegularFileRead::Status::Read:
+        r.kind = FileRead::Kind::Read;
+        r.bytes = QByteArray::fromStdString(read.bytes);
+        r.mode = read.mode;
+        return r;
+    case RegularFileRead::Status::NotRegular:
+    case RegularFileRead::Status::TooBig: // no bound is given: it never comes
         r.kind = FileRead::Kind::Failed;
         r.error =
             QStringLiteral("Cannot read the settings file %1: it is not a regular file.").arg(file);
         return r;
+    case RegularFileRead::Status::Failed:
+        break;
     }
-    r.mode = st.st_mode;
-    r.bytes.reserve(static_cast<qsizetype>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            r.kind = FileRead::Kind::Failed;
-            r.error = QStringLiteral("Cannot read the settings file %1: %2.")
-                          .arg(file, systemError(error));
-            return r;
-        }
-        if (got == 0)
-            break;
-        r.bytes.append(chunk, got);
-    }
-    ::close(fd);
-    r.kind = FileRead::Kind::Read;
+    r.kind = FileRead::Kind::Failed;
+    r.error =
+        QStringLiteral("Cannot read the settings file %1: %2.").arg(file, systemError(read.error));
     return r;
 }
 

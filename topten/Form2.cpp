@@ -33,6 +33,8 @@ double roundHalfToEven(double t) {
 
 } // namespace
 
+using platform::PxRect;
+
 QString TimeText(double score) {
     double t = score;
     double h = 0;
@@ -61,7 +63,7 @@ Form2::Form2(QWidget* owner)
     for (int k = 0; k < 10; ++k) {
         QLabel* name = new QLabel(this);
         name->setObjectName(QStringLiteral("lblName%1").arg(k));
-        name->setGeometry(40, 120 + 24 * k, 73, 25);
+        name->setGeometry(PxRect(600, 1800 + 360 * k, 1095, 375));
         name->setTextFormat(Qt::PlainText);
         name->setAlignment(Qt::AlignCenter);
         name->setFont(platform::DesignFont(16, true));
@@ -70,7 +72,7 @@ Form2::Form2(QWidget* owner)
 
         QLabel* score = new QLabel(this);
         score->setObjectName(QStringLiteral("lblScore%1").arg(k));
-        score->setGeometry(192, 120 + 24 * k, 121, 25);
+        score->setGeometry(PxRect(2880, 1800 + 360 * k, 1815, 375));
         score->setTextFormat(Qt::PlainText);
         score->setAlignment(Qt::AlignCenter);
         score->setFont(platform::DesignFont(13, true));
@@ -82,7 +84,7 @@ Form2::Form2(QWidget* owner)
     }
 
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(136, 304, 57, 57);
+    Command1->setGeometry(PxRect(2040, 4560, 855, 855));
     Command1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     Command1->setIcon(QIcon(QStringLiteral(":/pictures/out_icon.png")));
     Command1->setIconSize(QSize(32, 32));

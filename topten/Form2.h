@@ -5,6 +5,8 @@
 //
 //     (new zobrak::Form2(mainWindow))->exec(); // returns after "&Out"; the window is gone by then
 
+#include "platform/Design.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
@@ -34,8 +36,8 @@ class Form2 : public QDialog {
     // Screen row k shows TopTen(9 - k): the fastest at the top.
     void ShowTopTen();
 
-    static constexpr int ClientWidth = 332;
-    static constexpr int ClientHeight = 368;
+    static constexpr int ClientWidth = platform::Px(4980);
+    static constexpr int ClientHeight = platform::Px(5520);
 
   protected:
     bool event(QEvent* event) override;

@@ -14,9 +14,19 @@ struct TopTenEntry {
     QString Name = QStringLiteral("Wulani"); // exactly 6 characters
 };
 
-inline std::array<TopTenEntry, 10> TopTen; // index 0 the slowest, 9 the fastest
-inline int16_t LastTime = 0;               // seconds of the level just won
-inline int16_t NewEntry = 0;               // -1 when the last check entered the board
+// The module's program-wide values, as the program starts with them. A test starts afresh
+// with `modHiScores::State = {};`.
+struct ModuleState {
+    std::array<TopTenEntry, 10> TopTen{}; // index 0 the slowest, 9 the fastest
+    int16_t LastTime = 0;                 // seconds of the level just won
+    int16_t NewEntry = 0;                 // -1 when the last check entered the board
+};
+inline ModuleState State;
+
+// The values by their own names.
+inline std::array<TopTenEntry, 10>& TopTen = State.TopTen;
+inline int16_t& LastTime = State.LastTime;
+inline int16_t& NewEntry = State.NewEntry;
 
 void LoadTopTenBoard();
 void SaveTopTen();

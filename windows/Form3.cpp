@@ -22,6 +22,9 @@ namespace zobrak {
 
 namespace {
 
+using platform::Px;
+using platform::PxRect;
+
 // Coloured text on black. A check box keeps the platform's white box with its dark tick;
 // only its caption and its background take the colours.
 void colour(QWidget* w, const QColor& text, bool wholeControl = true) {
@@ -38,10 +41,11 @@ void colour(QWidget* w, const QColor& text, bool wholeControl = true) {
     w->setAutoFillBackground(true);
 }
 
+// The three check boxes stand in one column; `top` in twips.
 QCheckBox* checkBox(QWidget* parent, const QString& caption, bool ticked, const QColor& text,
                     int top) {
     auto* c = new QCheckBox(caption, parent);
-    c->setGeometry(176, top, 81, 17);
+    c->setGeometry(PxRect(2640, top, 1215, 255));
     c->setFont(platform::DesignFont(11, true));
     colour(c, text, /*wholeControl=*/false);
     c->setChecked(ticked);
@@ -61,20 +65,20 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
     platform::NoIcon(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    setFixedSize(300, 251);
+    setFixedSize(Px(4500), Px(3765));
 
-    SoundCheck = checkBox(this, QStringLiteral("Turn On"), true, cyan, 72);
-    MusicCheck = checkBox(this, QStringLiteral("Turn On"), true, cyan, 96);
+    SoundCheck = checkBox(this, QStringLiteral("Turn On"), true, cyan, 1080);
+    MusicCheck = checkBox(this, QStringLiteral("Turn On"), true, cyan, 1440);
 
     vollbl = new QLabel(this);
-    vollbl->move(144, 128);
+    vollbl->move(Px(2160), Px(1920));
     vollbl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     vollbl->setIndent(0); // the text starts at the border, as in the design
     colour(vollbl, Qt::white);
     setVollblCaption(QStringLiteral("60"));
 
     Slider1 = new QSlider(Qt::Horizontal, this);
-    Slider1->setGeometry(176, 128, 121, 17);
+    Slider1->setGeometry(PxRect(2640, 1920, 1815, 255));
     Slider1->setRange(0, 100);
     Slider1->setSingleStep(1);
     Slider1->setPageStep(10);
@@ -84,7 +88,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
     Slider1->setAutoFillBackground(true);
 
     Combo1 = new QComboBox(this);
-    Combo1->setGeometry(176, 152, 89, 21);
+    Combo1->setGeometry(PxRect(2640, 2280, 1335, 315));
     Combo1->setFont(platform::DesignFont(11, true));
     colour(Combo1, green);
     Combo1->setEditable(true);
@@ -100,19 +104,19 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
     Combo1->setEditText(QStringLiteral("Combo1"));
 
     Command1 = new QPushButton(QStringLiteral("&Do it !!"), this);
-    Command1->setGeometry(176, 176, 73, 25);
+    Command1->setGeometry(PxRect(2640, 2640, 1095, 375));
     Command1->setFont(platform::DesignFont(11, false));
 
-    HotstuffCheck = checkBox(this, QStringLiteral("No please"), false, red, 208);
+    HotstuffCheck = checkBox(this, QStringLiteral("No please"), false, red, 3120);
 
     Label1 = new QLabel(QStringLiteral("(Human  Only)"), this);
-    Label1->move(8, 232);
+    Label1->move(Px(120), Px(3480));
     Label1->setFont(platform::DesignFont(13, true));
     colour(Label1, red);
     Label1->adjustSize();
 
     Command2 = new QPushButton(this);
-    Command2->setGeometry(264, 216, 33, 33);
+    Command2->setGeometry(PxRect(3960, 3240, 495, 495));
     QIcon tick;
     tick.addFile(QStringLiteral(":/pictures/checkmark.png"), QSize(32, 32));
     tick.addFile(QStringLiteral(":/pictures/checkmark16.png"), QSize(16, 16));
@@ -151,9 +155,9 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
 Form3::~Form3() = default;
 
 void Form3::setVollblCaption(const QString& caption) {
-    // The label sizes itself to its text within the design's box (21 x 20 pixels), so that it
+    // The label sizes itself to its text within the design's box (315 x 300 twips), so that it
     // never runs under the slider: a caption too wide for it (" 100") is shown smaller.
-    constexpr int BoxWidth = 21, BoxHeight = 20, SmallestPixels = 6;
+    constexpr int BoxWidth = Px(315), BoxHeight = Px(300), SmallestPixels = 6;
     vollbl->setText(caption);
     QFont font = platform::DesignFont(13, true);
     for (;;) {

@@ -11,7 +11,7 @@
 
 namespace zobrak {
 
-namespace {} // namespace
+using platform::PxRect;
 
 Form4::Form4(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), waktulbl(new QLabel(this)),
@@ -23,7 +23,7 @@ Form4::Form4(QWidget* owner)
     picture_ = QPixmap(QStringLiteral(":/pictures/win.png"));
 
     waktulbl->setObjectName(QStringLiteral("waktulbl"));
-    waktulbl->setGeometry(120, 128, 145, 25);
+    waktulbl->setGeometry(PxRect(1800, 1920, 2175, 375));
     waktulbl->setTextFormat(Qt::PlainText);
     waktulbl->setAlignment(Qt::AlignCenter);
     waktulbl->setFont(platform::DesignFont(18, true));
@@ -37,7 +37,7 @@ Form4::Form4(QWidget* owner)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
-    Picture1->setGeometry(352, 280, 381, 302);
+    Picture1->setGeometry(PxRect(5280, 4200, 5715, 4530));
     Picture1->setPixmap(QPixmap(QStringLiteral(":/pictures/win_hot.png")));
     Picture1->hide();
 }

@@ -9,6 +9,8 @@
 //     win->waktulbl->setText(timelbl->text());
 //     win->exec(); // returns after the click; the window is gone by then
 
+#include "platform/Design.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -31,8 +33,8 @@ class Form4 : public QDialog {
     QPixmap picture() const { return picture_; }
     void setPicture(const QPixmap& picture);
 
-    static constexpr int ClientWidth = 378;
-    static constexpr int ClientHeight = 299;
+    static constexpr int ClientWidth = platform::Px(5670);
+    static constexpr int ClientHeight = platform::Px(4485);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

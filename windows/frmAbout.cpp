@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,13 +27,8 @@ namespace zobrak {
 
 namespace {
 
-// The design is laid out in twips, 15 to the pixel.
-int px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect pxRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using platform::Px;
+using platform::PxRect;
 
 // A rectangle frame line of `width` pixels centred on the edge of `r`; the extra pixel of an odd
 // width lies inside, so a narrower line drawn over a wider one leaves it showing on the inside.
@@ -132,7 +126,7 @@ frmAbout::frmAbout(QWidget* owner)
     setObjectName("frmAbout");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Zobrak 1.0");
-    setFixedSize(467, 353);
+    setFixedSize(Px(7005), Px(5295));
     setModal(true);
     QIcon icon;
     for (const char* file : {":/pictures/about_icon16.png", ":/pictures/about_icon32.png",
@@ -143,80 +137,80 @@ frmAbout::frmAbout(QWidget* owner)
 
     QFont buttonFont = platform::DesignFont(11, false);
 
-    cmdOK_ = new QPushButton("OK", this);
-    cmdOK_->setObjectName("cmdOK");
-    cmdOK_->setGeometry(pxRect(5445, 4305, 1260, 345));
-    cmdOK_->setFont(buttonFont);
-    cmdOK_->setDefault(true);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setGeometry(PxRect(5445, 4305, 1260, 345));
+    cmdOK->setFont(buttonFont);
+    cmdOK->setDefault(true);
 
-    picIcon_ = new QLabel(this);
-    picIcon_->setObjectName("picIcon");
-    picIcon_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    picIcon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picIcon_->setPixmap(QPixmap(":/pictures/about_group.png"));
-    picIcon_->setGeometry(pxRect(240, 240, 4815, 4770));
+    picIcon = new QLabel(this);
+    picIcon->setObjectName("picIcon");
+    picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon->setPixmap(QPixmap(":/pictures/about_group.png"));
+    picIcon->setGeometry(PxRect(240, 240, 4815, 4770));
 
-    cmdSysInfo_ = new QPushButton("&System Info...", this);
-    cmdSysInfo_->setObjectName("cmdSysInfo");
-    cmdSysInfo_->setGeometry(pxRect(5460, 4755, 1245, 345));
-    cmdSysInfo_->setFont(buttonFont);
+    cmdSysInfo = new QPushButton("&System Info...", this);
+    cmdSysInfo->setObjectName("cmdSysInfo");
+    cmdSysInfo->setGeometry(PxRect(5460, 4755, 1245, 345));
+    cmdSysInfo->setFont(buttonFont);
 
-    Picture1_ = new QLabel(this);
-    Picture1_->setObjectName("Picture1");
-    Picture1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    Picture1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1_->setPixmap(QPixmap(":/pictures/about_portrait.png"));
-    Picture1_->setGeometry(pxRect(5378, 240, 1380, 2070));
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(QPixmap(":/pictures/about_portrait.png"));
+    Picture1->setGeometry(PxRect(5378, 240, 1380, 2070));
 
     // The hidden holder of the background tile, sized to its picture.
-    Picture2_ = new QLabel(this);
-    Picture2_->setObjectName("Picture2");
+    Picture2 = new QLabel(this);
+    Picture2->setObjectName("Picture2");
     const QPixmap tile(":/pictures/about_tile.png");
-    Picture2_->setPixmap(tile);
-    Picture2_->setGeometry(tile.isNull() ? pxRect(0, 0, 1500, 1500)
-                                         : QRect(QPoint(0, 0), tile.size()));
-    Picture2_->hide();
+    Picture2->setPixmap(tile);
+    Picture2->setGeometry(tile.isNull() ? PxRect(0, 0, 1500, 1500)
+                                        : QRect(QPoint(0, 0), tile.size()));
+    Picture2->hide();
 
     // The black box that shows the credits; its client area (inside the sunken border) clips them.
     auto* box = new QFrame(this);
     box->setObjectName("piccast");
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    box->setGeometry(pxRect(5280, 2520, 1575, 1695));
+    box->setGeometry(PxRect(5280, 2520, 1575, 1695));
     QPalette black = box->palette();
     black.setColor(QPalette::Window, Qt::black);
     box->setPalette(black);
     box->setAutoFillBackground(true);
-    piccast_ = box;
-    piccastClient_ = new QWidget(box);
-    piccastClient_->setObjectName("piccastClient");
-    piccastClient_->setGeometry(box->contentsRect());
-    piccastClient_->setPalette(black);
-    piccastClient_->setAutoFillBackground(true);
+    piccast = box;
+    piccastClient = new QWidget(box);
+    piccastClient->setObjectName("piccastClient");
+    piccastClient->setGeometry(box->contentsRect());
+    piccastClient->setPalette(black);
+    piccastClient->setAutoFillBackground(true);
 
-    cast_ = new QLabel(piccastClient_);
-    cast_->setObjectName("cast");
-    cast_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cast_->setPixmap(QPixmap(":/pictures/about_cast.png"));
-    cast_->resize(px(1500), px(CastHeight));
+    cast = new QLabel(piccastClient);
+    cast->setObjectName("cast");
+    cast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cast->setPixmap(QPixmap(":/pictures/about_cast.png"));
+    cast->resize(Px(1500), Px(CastHeight));
     placeCast();
 
     // Only the buttons take the focus: OK first, then System Info.
-    for (QLabel* picture : {picIcon_, Picture1_, Picture2_, cast_}) {
+    for (QLabel* picture : {picIcon, Picture1, Picture2, cast}) {
         picture->setFocusPolicy(Qt::NoFocus);
     }
-    setTabOrder(cmdOK_, cmdSysInfo_);
-    cmdOK_->setFocus();
+    setTabOrder(cmdOK, cmdSysInfo);
+    cmdOK->setFocus();
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    connect(cmdSysInfo_, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName("Timer1");
-    Timer1_->setInterval(TimerInterval);
-    connect(Timer1_, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(TimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
 
     Form_Load();
-    Timer1_->start();
+    Timer1->start();
 }
 
 frmAbout::~frmAbout() = default;
@@ -225,13 +219,13 @@ void frmAbout::Form_Load() {
     // Painted once and kept: paintEvent shows this surface whenever the window is uncovered.
     surface_ = QPixmap(size());
     surface_.fill(palette().color(QPalette::Window));
-    const QPixmap tile = Picture2_->pixmap();
+    const QPixmap tile = Picture2->pixmap();
     if (tile.isNull()) {
         return;
     }
     QPainter p(&surface_);
-    const int w = Picture2_->width();
-    const int h = Picture2_->height();
+    const int w = Picture2->width();
+    const int h = Picture2->height();
     for (int r = 1; r <= 4; ++r) {
         for (int c = 1; c <= 5; ++c) {
             p.drawPixmap((c - 1) * w, (r - 1) * h, tile);
@@ -240,7 +234,7 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::placeCast() {
-    cast_->move(0, px(castTop_));
+    cast->move(0, Px(castTop_));
 }
 
 void frmAbout::Timer1_Timer() {
@@ -317,8 +311,8 @@ void frmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(0, 0, surface_);
     // The frames lie on the window's surface, under the pictures and buttons.
-    const QRect aroundGroup = pxRect(120, 120, 5055, 5055);
-    const QRect aroundPortrait = pxRect(5280, 120, 1575, 2295);
+    const QRect aroundGroup = PxRect(120, 120, 5055, 5055);
+    const QRect aroundPortrait = PxRect(5280, 120, 1575, 2295);
     drawFrame(p, aroundGroup, 3, Qt::white);    // Shape2
     drawFrame(p, aroundGroup, 2, Qt::black);    // Shape1
     drawFrame(p, aroundPortrait, 2, Qt::white); // Shape3
@@ -328,7 +322,7 @@ void frmAbout::paintEvent(QPaintEvent*) {
 void frmAbout::keyPressEvent(QKeyEvent* event) {
     // Esc presses OK, the window's cancel button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdOK_->click();
+        cmdOK->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -343,7 +337,7 @@ void frmAbout::setVisible(bool visible) {
 
 void frmAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    cmdOK_->setFocus();
+    cmdOK->setFocus();
 }
 
 } // namespace zobrak

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -51,6 +52,17 @@ class frmAbout : public QDialog {
     // The window's surface as painted by Form_Load (the tiled background).
     const QPixmap& surface() const { return surface_; }
 
+    // The controls, by their design names.
+    QLabel* Picture2 = nullptr;
+    QLabel* picIcon = nullptr;
+    QLabel* Picture1 = nullptr;
+    QFrame* piccast = nullptr;
+    QWidget* piccastClient = nullptr; // the inside of piccast's border, which clips the credits
+    QLabel* cast = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdSysInfo = nullptr;
+    QTimer* Timer1 = nullptr;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,19 +72,9 @@ class frmAbout : public QDialog {
     void setVisible(bool visible) override;
 
   private:
-  private:
     void Form_Load();
     void placeCast();
 
-    QLabel* Picture2_ = nullptr;
-    QLabel* picIcon_ = nullptr;
-    QLabel* Picture1_ = nullptr;
-    QWidget* piccast_ = nullptr;
-    QWidget* piccastClient_ = nullptr;
-    QLabel* cast_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdSysInfo_ = nullptr;
-    QTimer* Timer1_ = nullptr;
     QPixmap surface_;
     int castTop_ = CastDesignTop;
 };

@@ -4,6 +4,7 @@
 #include "audio/modDXMusicState.h"
 #include "game/tests/form1_support.h"
 #include "platform/SettingsStore.h"
+#include "platform/tests/ConfigHome.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/frmAbout.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -88,13 +90,11 @@ class Form1WindowButtons : public Form1Test {
         // Each case has a store of its own, so no other test's board shows here.
         config_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(config_->isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
+        configHome_.pointAt(config_->path());
     }
     void TearDown() override {
         Form1Test::TearDown();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
-        modHiScores::TopTen = {};
+        modHiScores::State = {};
     }
     // Deleted windows really go (they are deleted later, in the event loop).
     void Flush() {
@@ -103,7 +103,7 @@ class Form1WindowButtons : public Form1Test {
     }
 
     std::unique_ptr<QTemporaryDir> config_;
-    QByteArray oldConfig_;
+    ScopedConfigHome configHome_;
 };
 
 // ---- Top ten ----
@@ -263,9 +263,7 @@ TEST_F(Form1WindowButtons, AboutIsModalCentredOnTheMainWindowAndClosingReturns) 
                 // Enter presses OK, which has the focus.
                 KeyThroughWindowSystem(&about, Qt::Key_Return);
             } else {
-                auto* ok = about.findChild<QWidget*>("cmdOK");
-                ASSERT_NE(ok, nullptr);
-                MouseClick(&about, CentreOf(ok));
+                MouseClick(&about, CentreOf(about.cmdOK));
             }
         });
         ClickButton(3);

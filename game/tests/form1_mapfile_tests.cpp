@@ -3,6 +3,7 @@
 #include "game/tests/form1_support.h"
 #include "platform/QtDialogs.h"
 #include "platform/tests/FifoWatch.h"
+#include "platform/tests/RealBoxAnswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,27 +61,13 @@ TEST_F(Form1MapPath, MarkupInAFolderNameIsShownAsText) {
     FifoWatch watch(QFile::encodeName(fifo));
     RealBoxes boxes(path);
     platform::setDialogs(&boxes);
-    QString shown;
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
-            shown = label->text();
-        box->button(QMessageBox::Ok)->click();
-        answered = true;
-    });
-    poll.start();
-    f.Combo1->setCurrentIndex(11);
+    const ShownBox box =
+        AnswerRealBox([&] { f.Combo1->setCurrentIndex(zobrak::Form1::OtherMapIndex); });
     platform::setDialogs(dialogs.get());
 
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(box.answered);
     EXPECT_EQ(
-        shown,
+        box.text,
         QStringLiteral("The map file \"%1\" cannot be read: No such file or directory.").arg(path));
     EXPECT_FALSE(watch.opened()) << "the box opened the file an <img> names";
     EXPECT_EQ(f.Combo1->currentIndex(), 0);

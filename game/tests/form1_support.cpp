@@ -154,7 +154,7 @@ QString Form1Test::FolderPath(const QString& relative) const {
 
 void Form1Test::ChooseMapFile(const QString& path) {
     dialogs->answerOpenFile(path);
-    form->Combo1->setCurrentIndex(11);
+    form->Combo1->setCurrentIndex(zobrak::Form1::OtherMapIndex);
 }
 
 void Form1Test::ClickButton(int index) {

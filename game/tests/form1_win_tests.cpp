@@ -5,6 +5,7 @@
 #include "audio/Mixer.h"
 #include "audio/Module1State.h"
 #include "game/tests/form1_support.h"
+#include "platform/tests/ConfigHome.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form4.h"
@@ -176,28 +177,17 @@ class Form1Win : public Form1Test {
   protected:
     void SetUp() override {
         Form1Test::SetUp();
-        hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         // A store of this test's own, empty at first: the board reads as ten default rows.
         UseStore(FolderPath("config"));
-        modHiScores::TopTen = {};
-        modHiScores::LastTime = 0;
-        modHiScores::NewEntry = 0;
+        modHiScores::State = {};
         Module1::SoundData.clear();
     }
     void TearDown() override {
         Form1Test::TearDown();
-        if (hadConfig_) {
-            qputenv("XDG_CONFIG_HOME", oldConfig_);
-        } else {
-            qunsetenv("XDG_CONFIG_HOME");
-        }
-        modHiScores::TopTen = {};
-        modHiScores::LastTime = 0;
-        modHiScores::NewEntry = 0;
+        modHiScores::State = {};
     }
 
-    void UseStore(const QString& dir) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir)); }
+    void UseStore(const QString& dir) { configHome_.pointAt(dir); }
     QString StoreFile() const { return FolderPath("config/Zobrak_prj/Zobrak_prj.ini"); }
 
     // Opens the main window (a start of the game) with its real win windows.
@@ -255,8 +245,7 @@ class Form1Win : public Form1Test {
     }
 
   private:
-    bool hadConfig_ = false;
-    QByteArray oldConfig_;
+    ScopedConfigHome configHome_;
 };
 
 struct TopTenRows {

@@ -467,7 +467,7 @@ TEST_F(Form1Window, AFileThatCannotBeReadIsReportedAndMap1Returns) {
         dialogs->answerOpenFile(c.path);
         dialogs->answerMessage(Button::Ok);
         f.Combo1->setCurrentIndex(5);
-        f.Combo1->setCurrentIndex(11);
+        f.Combo1->setCurrentIndex(zobrak::Form1::OtherMapIndex);
         const auto boxes = dialogs->calls(DialogKind::MessageBox);
         ASSERT_EQ(boxes.size(), 1u) << c.path.toStdString();
         EXPECT_THAT(boxes[0].text.toStdString(), ::testing::HasSubstr(c.path.toStdString()));

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/tests/ConfigHome.h"
 #include "platform/tests/QStringPrinter.h"
 
 #include <QByteArray>
@@ -27,18 +28,9 @@ class SettingsStore : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        saved_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                     ? std::optional<QByteArray>(qgetenv("XDG_CONFIG_HOME"))
-                     : std::nullopt;
         useConfigHome(dir_.path());
     }
-    void TearDown() override {
-        if (saved_)
-            qputenv("XDG_CONFIG_HOME", *saved_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-    static void useConfigHome(const QString& path) { qputenv("XDG_CONFIG_HOME", path.toUtf8()); }
+    void useConfigHome(const QString& path) { configHome_.pointAt(path); }
     QString file() const { return dir_.path() + QStringLiteral("/Zobrak_prj/Zobrak_prj.ini"); }
     void writeRaw(const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(file()).path());
@@ -59,7 +51,7 @@ class SettingsStore : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
-    std::optional<QByteArray> saved_;
+    ScopedConfigHome configHome_;
 };
 
 TEST_F(SettingsStore, KeepsItsFileInTheUsersConfigFolder) {

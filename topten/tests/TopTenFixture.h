@@ -4,6 +4,7 @@
 
 #include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
+#include "platform/tests/ConfigHome.h"
 #include "platform/tests/QStringPrinter.h"
 #include "topten/modHiScores.h"
 
@@ -30,18 +31,8 @@ class TopTenStore : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
-        if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-            saved_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
-        modHiScores::TopTen = Board{};
-        modHiScores::LastTime = 0;
-        modHiScores::NewEntry = 0;
-    }
-    void TearDown() override {
-        if (saved_)
-            qputenv("XDG_CONFIG_HOME", *saved_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
+        configHome_.pointAt(home_.path());
+        modHiScores::State = {};
     }
 
     static QString file() { return platform::settingsFile(QStringLiteral("Zobrak_prj")); }
@@ -76,6 +67,6 @@ class TopTenStore : public ::testing::Test {
     }
 
     QTemporaryDir home_;
-    std::optional<QByteArray> saved_;
+    ScopedConfigHome configHome_;
     platform::ScriptedDialogs dialogs_;
 };

@@ -1,8 +1,10 @@
 // The top-ten window as a player meets it: real windows in a private X server, clicks and keys
 // delivered through the window system's path.
 
+#include "platform/tests/ConfigHome.h"
 #include "platform/tests/EventProbe.h"
 #include "platform/tests/FifoWatch.h"
+#include "platform/tests/RealBoxAnswer.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 
@@ -53,13 +55,13 @@ INSTANTIATE_TEST_SUITE_P(Scores, TimeTextTest,
 class Form2Test : public ::testing::Test {
   protected:
     void SetUp() override {
-        modHiScores::TopTen = {};
+        modHiScores::State = {};
         owner.setFixedSize(566, 504);
         owner.move(150, 100);
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     }
-    void TearDown() override { modHiScores::TopTen = {}; }
+    void TearDown() override { modHiScores::State = {}; }
 
     enum class Then { Closes, StaysUp };
 
@@ -333,8 +335,7 @@ TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
 TEST(StoredRowInTheLoadBox, MarkupIsShownAsTextAndNamesNoFile) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    ScopedConfigHome configHome(home.path());
     const QString fifo = home.filePath(QStringLiteral("picture.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Zobrak_prj")));
@@ -345,34 +346,14 @@ TEST(StoredRowInTheLoadBox, MarkupIsShownAsTextAndNamesNoFile) {
     ini.close();
 
     FifoWatch watch(QFile::encodeName(fifo));
-    QString shown, caption;
-    Qt::TextFormat format = Qt::AutoText;
-    bool answered = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            shown = label->text();
-            format = label->textFormat();
-        }
-        caption = box->windowTitle();
-        box->button(QMessageBox::Ok)->click();
-        answered = true;
-    });
-    poll.start();
-    modHiScores::LoadTopTenBoard();
-    qputenv("XDG_CONFIG_HOME", savedHome);
+    const ShownBox box = AnswerRealBox([] { modHiScores::LoadTopTenBoard(); });
 
-    ASSERT_TRUE(answered) << "no box";
-    EXPECT_EQ(caption, QStringLiteral("LoadTopTenBoard"));
-    EXPECT_TRUE(shown.contains(row)) << shown.toStdString();
-    EXPECT_EQ(format, Qt::PlainText);
+    ASSERT_TRUE(box.answered) << "no box";
+    EXPECT_EQ(box.caption, QStringLiteral("LoadTopTenBoard"));
+    EXPECT_TRUE(box.text.contains(row)) << box.text.toStdString();
+    EXPECT_EQ(box.format, Qt::PlainText);
     EXPECT_FALSE(watch.opened()) << "the box opened the file an <img> names";
-    modHiScores::TopTen = {};
+    modHiScores::State = {};
 }
 
 } // namespace

@@ -288,7 +288,7 @@ TEST_F(TopTenStore, AnUnwritableStoreFailsTheSaveAndKeepsTheBoard) {
     QFile f(blocker);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toUtf8());
+    configHome_.pointAt(blocker + QStringLiteral("/config"));
 
     TopTen = distinctBoard();
     dialogs_.answerMessage(platform::Button::Ok);

@@ -8,6 +8,7 @@
 #include "audio/tests/MusicPieces.h"
 #include "platform/GameSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/tests/ConfigHome.h"
 #include "windows/Form3.h"
 #include "windows/MainWindowLink.h"
 
@@ -127,10 +128,7 @@ class Form3Test : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
-        savedConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                           ? std::optional<QByteArray>(qgetenv("XDG_CONFIG_HOME"))
-                           : std::nullopt;
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        configHome_.pointAt(config_.path());
 
         modDXMusic::CloseMusic();
         modDXMusic::Segment.reset();
@@ -154,10 +152,6 @@ class Form3Test : public ::testing::Test {
         delete form_.data();
         owner_.reset();
         modDXMusic::CloseMusic();
-        if (savedConfig_)
-            qputenv("XDG_CONFIG_HOME", *savedConfig_);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
     }
 
     // The state that start-up leaves when it finds music: sound and music on, volume 70,
@@ -221,7 +215,7 @@ class Form3Test : public ::testing::Test {
 
     static inline QTemporaryDir* musicDir_ = nullptr;
     QTemporaryDir config_;
-    std::optional<QByteArray> savedConfig_;
+    ScopedConfigHome configHome_;
     std::unique_ptr<QWidget> owner_;
     FakeMain main_;
     platform::ScriptedDialogs dialogs_;

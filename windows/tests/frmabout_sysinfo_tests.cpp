@@ -243,8 +243,7 @@ TEST_F(SysInfo, TheSecondKeyNamesTheFolderOfMsinfo32) {
 
 TEST_F(SysInfo, TheButtonStartsItAgainOnEveryPressAndTheCreditsScrollUnderTheMessage) {
     writeRegistry(QString(FirstKey) + "PATH=sz:" + makeProgram("run.sh") + "\n");
-    auto* button = about_->findChild<QPushButton*>("cmdSysInfo");
-    ASSERT_NE(button, nullptr);
+    QPushButton* button = about_->cmdSysInfo;
     for (int press = 1; press <= 2; ++press) {
         QFile::remove(marker_);
         platform::ScriptedDialogs dialogs;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using zobrak::frmAbout;
 
@@ -33,7 +34,7 @@ class AboutWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         about_ = new frmAbout();
-        about_->findChild<QTimer*>("Timer1")->stop();
+        about_->Timer1->stop();
         about_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about_));
         // Keys go to the focus widget only once the window system has made the window active.
@@ -42,11 +43,6 @@ class AboutWindow : public ::testing::Test {
     void TearDown() override {
         delete about_.data();
         flushDeletes();
-    }
-    template <typename T> T* child(const char* name) {
-        T* w = about_->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     QPointer<frmAbout> about_;
 };
@@ -73,18 +69,23 @@ TEST_F(AboutWindow, StandsAsDesigned) {
 
     struct Item {
         const char* name;
+        QWidget* widget;
         QRect geometry; // in pixels, in the item's container
         QSize picture;  // the picture it holds, if any
     };
     const Item items[] = {
-        {"picIcon", {16, 16, 321, 318}, {317, 314}}, {"Picture1", {359, 16, 92, 138}, {88, 134}},
-        {"Picture2", {0, 0, 100, 100}, {100, 100}},  {"piccast", {352, 168, 105, 113}, {}},
-        {"piccastClient", {2, 2, 101, 109}, {}},     {"cast", {0, 104, 100, 524}, {100, 524}},
-        {"cmdOK", {363, 287, 84, 23}, {}},           {"cmdSysInfo", {364, 317, 83, 23}, {}},
+        {"picIcon", about_->picIcon, {16, 16, 321, 318}, {317, 314}},
+        {"Picture1", about_->Picture1, {359, 16, 92, 138}, {88, 134}},
+        {"Picture2", about_->Picture2, {0, 0, 100, 100}, {100, 100}},
+        {"piccast", about_->piccast, {352, 168, 105, 113}, {}},
+        {"piccastClient", about_->piccastClient, {2, 2, 101, 109}, {}},
+        {"cast", about_->cast, {0, 104, 100, 524}, {100, 524}},
+        {"cmdOK", about_->cmdOK, {363, 287, 84, 23}, {}},
+        {"cmdSysInfo", about_->cmdSysInfo, {364, 317, 83, 23}, {}},
     };
     for (const Item& item : items) {
-        QWidget* w = child<QWidget>(item.name);
-        ASSERT_NE(w, nullptr);
+        QWidget* w = item.widget;
+        ASSERT_NE(w, nullptr) << item.name;
         EXPECT_EQ(w->geometry(), item.geometry) << item.name;
         if (item.picture.isValid()) {
             auto* label = qobject_cast<QLabel*>(w);
@@ -92,17 +93,18 @@ TEST_F(AboutWindow, StandsAsDesigned) {
             EXPECT_EQ(label->pixmap().size(), item.picture) << item.name;
         }
     }
-    EXPECT_FALSE(child<QWidget>("Picture2")->isVisible());
-    for (const char* sunken : {"picIcon", "Picture1", "piccast"}) {
-        auto* frame = child<QFrame>(sunken);
-        EXPECT_EQ(frame->frameShape(), QFrame::WinPanel) << sunken;
-        EXPECT_EQ(frame->frameShadow(), QFrame::Sunken) << sunken;
+    EXPECT_FALSE(about_->Picture2->isVisible());
+    const std::pair<const char*, QFrame*> sunken[] = {
+        {"picIcon", about_->picIcon}, {"Picture1", about_->Picture1}, {"piccast", about_->piccast}};
+    for (const auto& [name, frame] : sunken) {
+        EXPECT_EQ(frame->frameShape(), QFrame::WinPanel) << name;
+        EXPECT_EQ(frame->frameShadow(), QFrame::Sunken) << name;
     }
-    const QImage box = child<QWidget>("piccastClient")->grab().toImage();
+    const QImage box = about_->piccastClient->grab().toImage();
     EXPECT_EQ(box.pixelColor(50, 2), QColor(Qt::black)) << "the box is black above the credits";
 
-    auto* ok = child<QPushButton>("cmdOK");
-    auto* sysInfo = child<QPushButton>("cmdSysInfo");
+    QPushButton* ok = about_->cmdOK;
+    QPushButton* sysInfo = about_->cmdSysInfo;
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_EQ(sysInfo->text(), "&System Info...");
     EXPECT_TRUE(ok->isDefault());
@@ -111,7 +113,7 @@ TEST_F(AboutWindow, StandsAsDesigned) {
 }
 
 TEST_F(AboutWindow, BackgroundIsTiledFromPicture2WithTheFramesOverIt) {
-    const QImage tile = child<QLabel>("Picture2")->pixmap().toImage();
+    const QImage tile = about_->Picture2->pixmap().toImage();
     ASSERT_EQ(tile.size(), QSize(100, 100));
     const QImage surface = about_->surface().toImage();
     ASSERT_EQ(surface.size(), QSize(467, 353));
@@ -163,8 +165,7 @@ TEST_F(AboutWindow, BackgroundIsTiledFromPicture2WithTheFramesOverIt) {
 }
 
 TEST_F(AboutWindow, CreditsRiseTwoPixelsATickAndStartAgainBelowTheBox) {
-    auto* cast = child<QLabel>("cast");
-    ASSERT_NE(cast, nullptr);
+    QLabel* cast = about_->cast;
     EXPECT_EQ(about_->castTop(), frmAbout::CastDesignTop);
     EXPECT_EQ(cast->y(), 104);
 
@@ -190,8 +191,7 @@ TEST_F(AboutWindow, CreditsRiseTwoPixelsATickAndStartAgainBelowTheBox) {
 // A window of its own, timer left running: the credits rise with no help from the test.
 TEST(AboutTimer, ScrollsTheCreditsOnItsOwn) {
     frmAbout about;
-    auto* timer = about.findChild<QTimer*>("Timer1");
-    ASSERT_NE(timer, nullptr);
+    QTimer* timer = about.Timer1;
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 50);
     EXPECT_EQ(about.castTop(), frmAbout::CastDesignTop);
@@ -246,7 +246,7 @@ TEST_F(ModalAbout, ShowsModalCentredOnItsOwnerAndIsDeletedWhenClosed) {
         const QPoint d = about->frameGeometry().center() - owner_.frameGeometry().center();
         EXPECT_LE(std::abs(d.x()), 1);
         EXPECT_LE(std::abs(d.y()), 1);
-        about->findChild<QPushButton*>("cmdOK")->click();
+        about->cmdOK->click();
     });
     EXPECT_TRUE(shown.isNull()) << "deleted once closed";
 }
@@ -277,16 +277,12 @@ TEST_F(ModalAbout, EscAndEnterPressOkAndTheCloseBoxClosesToo) {
         {"Enter", [](frmAbout* a) { QTest::keyClick(a->windowHandle(), Qt::Key_Enter); }},
         {"Return", [](frmAbout* a) { QTest::keyClick(a->windowHandle(), Qt::Key_Return); }},
         {"close box", [](frmAbout* a) { a->close(); }},
-        {"mouse on OK",
-         [](frmAbout* a) {
-             QTest::mouseClick(a->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-         }},
+        {"mouse on OK", [](frmAbout* a) { QTest::mouseClick(a->cmdOK, Qt::LeftButton); }},
     };
     for (const Case& c : cases) {
         bool okPressed = false;
         showModal(&owner_, [&](frmAbout* about) {
-            QObject::connect(about->findChild<QPushButton*>("cmdOK"), &QPushButton::clicked,
-                             [&] { okPressed = true; });
+            QObject::connect(about->cmdOK, &QPushButton::clicked, [&] { okPressed = true; });
             c.act(about);
         });
         EXPECT_EQ(okPressed, std::string(c.what) != "close box") << c.what;
@@ -297,14 +293,14 @@ TEST_F(ModalAbout, EnterPressesSystemInfoWhileItHasTheFocus) {
     platform::ScriptedDialogs dialogs;
     dialogs.answerMessage(platform::Button::Ok);
     showModal(&owner_, [&](frmAbout* about) {
-        auto* sysInfo = about->findChild<QPushButton*>("cmdSysInfo");
+        QPushButton* sysInfo = about->cmdSysInfo;
         QTest::keyClick(about->windowHandle(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), sysInfo);
         QTest::keyClick(about->windowHandle(), Qt::Key_Return);
         EXPECT_EQ(dialogs.calls().size(), 1u) << "no registry file: the message";
         EXPECT_TRUE(about->isVisible());
         QTest::keyClick(about->windowHandle(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), about->findChild<QPushButton*>("cmdOK"));
+        EXPECT_EQ(QApplication::focusWidget(), about->cmdOK);
         QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
     });
 }
