@@ -1,7 +1,7 @@
-#include "AudioDevice.h"
+#include "audio/AudioDevice.h"
 
-#include "Mixer.h"
-#include "SynthEngine.h"
+#include "audio/Mixer.h"
+#include "audio/SynthEngine.h"
 
 #include <SDL.h>
 #include <atomic>

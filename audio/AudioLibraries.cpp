@@ -1,4 +1,4 @@
-#include "AudioLibraries.h"
+#include "audio/AudioLibraries.h"
 
 #include <SDL.h>
 #include <alsa/error.h>

@@ -1,9 +1,9 @@
-#include "DirectMusic.h"
+#include "audio/DirectMusic.h"
 
-#include "AudioDevice.h"
-#include "MidiFile.h"
-#include "Mixer.h"
-#include "SynthEngine.h"
+#include "audio/AudioDevice.h"
+#include "audio/MidiFile.h"
+#include "audio/Mixer.h"
+#include "audio/SynthEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MidiFile.h"
+#include "audio/MidiFile.h"
 
 #include <algorithm>
 #include <limits>

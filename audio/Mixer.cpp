@@ -1,6 +1,6 @@
-#include "Mixer.h"
+#include "audio/Mixer.h"
 
-#include "SynthEngine.h"
+#include "audio/SynthEngine.h"
 
 #include <algorithm>
 #include <atomic>

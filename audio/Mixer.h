@@ -12,7 +12,7 @@
 // with goes to a fixed set of slots, and the next GUI call takes it from there and frees it
 // after unlocking.
 
-#include "MidiFile.h"
+#include "audio/MidiFile.h"
 
 #include <array>
 #include <cstddef>

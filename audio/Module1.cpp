@@ -1,7 +1,7 @@
-#include "Module1.h"
+#include "audio/Module1.h"
 
-#include "Module1State.h"
-#include "SoundPlayer.h"
+#include "audio/Module1State.h"
+#include "audio/SoundPlayer.h"
 
 #include <QCoreApplication>
 #include <QFile>

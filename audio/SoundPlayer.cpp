@@ -1,7 +1,7 @@
-#include "SoundPlayer.h"
+#include "audio/SoundPlayer.h"
 
-#include "AudioDevice.h"
-#include "SynthEngine.h"
+#include "audio/AudioDevice.h"
+#include "audio/SynthEngine.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // Our stand-in for the platform's one-call sound player: plays a RIFF WAVE image from memory
 // on the mixer's sound-effect voice.
 
-#include "Mixer.h"
+#include "audio/Mixer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "SynthEngine.h"
+#include "audio/SynthEngine.h"
 
-#include "AudioLibraries.h"
-#include "Mixer.h"
+#include "audio/AudioLibraries.h"
+#include "audio/Mixer.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>

@@ -1,6 +1,6 @@
-#include "modDXMusic.h"
+#include "audio/modDXMusic.h"
 
-#include "modDXMusicState.h"
+#include "audio/modDXMusicState.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The music module's own state, shown to the tests.
 
-#include "DirectMusic.h"
+#include "audio/DirectMusic.h"
 
 #include <memory>
 

@@ -1,7 +1,4 @@
 # bench_audio: the mixer's render speed with music and an effect, PlaySound's call time, the
 # delay to an effect's first sample, and InitMusic after the first.
-if(TARGET zobrak_audio)
-  add_executable(bench_audio ${CMAKE_CURRENT_LIST_DIR}/bench_audio.cpp)
-  target_link_libraries(bench_audio PRIVATE zobrak_audio zobrak_assets benchmark::benchmark
-                                            Qt6::Core)
-endif()
+add_executable(bench_audio ${CMAKE_CURRENT_LIST_DIR}/bench_audio.cpp)
+target_link_libraries(bench_audio PRIVATE zobrak_audio zobrak_assets benchmark::benchmark Qt6::Core)

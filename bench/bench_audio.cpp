@@ -2,14 +2,14 @@
 // numbers are the work of the mixer and the synthesiser, not the device's pace; only
 // BM_DevicePaceCpu opens the device, to show what its pace costs on its own.
 
-#include "AudioDevice.h"
-#include "Mixer.h"
-#include "Module1.h"
-#include "SoundPlayer.h"
-#include "SynthEngine.h"
+#include "audio/AudioDevice.h"
+#include "audio/Mixer.h"
+#include "audio/Module1.h"
+#include "audio/SoundPlayer.h"
+#include "audio/SynthEngine.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
 #include "bench_piece.h"
-#include "modDXMusic.h"
-#include "modDXMusicState.h"
 
 #include <QCoreApplication>
 #include <QFile>

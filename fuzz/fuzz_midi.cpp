@@ -6,10 +6,10 @@
 // about 23 ms) and then stopped, so that 200000 runs stay within a few minutes even for inputs that
 // start hundreds of notes at once.
 
-#include "AudioDevice.h"
-#include "DirectMusic.h"
-#include "Mixer.h"
-#include "SynthEngine.h"
+#include "audio/AudioDevice.h"
+#include "audio/DirectMusic.h"
+#include "audio/Mixer.h"
+#include "audio/SynthEngine.h"
 
 #include <cstdint>
 #include <cstdio>

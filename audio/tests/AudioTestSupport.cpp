@@ -1,10 +1,10 @@
-#include "AudioTestSupport.h"
+#include "audio/tests/AudioTestSupport.h"
 
-#include "AudioDevice.h"
-#include "Mixer.h"
-#include "Module1State.h"
-#include "modDXMusic.h"
-#include "modDXMusicState.h"
+#include "audio/AudioDevice.h"
+#include "audio/Mixer.h"
+#include "audio/Module1State.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,13 +1,13 @@
 // The real SDL device: it pulls the mixed stream; without a device everything is silent.
 
-#include "AudioDevice.h"
-#include "AudioTestSupport.h"
-#include "Mixer.h"
-#include "Module1.h"
-#include "SoundPlayer.h"
-#include "SynthEngine.h"
-#include "modDXMusic.h"
-#include "modDXMusicState.h"
+#include "audio/AudioDevice.h"
+#include "audio/Mixer.h"
+#include "audio/Module1.h"
+#include "audio/SoundPlayer.h"
+#include "audio/SynthEngine.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
+#include "audio/tests/AudioTestSupport.h"
 
 #include <QFile>
 #include <SDL.h>

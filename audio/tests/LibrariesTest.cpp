@@ -3,14 +3,14 @@
 // has loaded the libraries in earlier tests), which answers by its exit code; its standard
 // error is matched whole.
 
-#include "AudioDevice.h"
-#include "AudioLibraries.h"
-#include "AudioTestSupport.h"
-#include "Mixer.h"
-#include "Module1.h"
-#include "SoundPlayer.h"
-#include "modDXMusic.h"
-#include "modDXMusicState.h"
+#include "audio/AudioDevice.h"
+#include "audio/AudioLibraries.h"
+#include "audio/Mixer.h"
+#include "audio/Module1.h"
+#include "audio/SoundPlayer.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
+#include "audio/tests/AudioTestSupport.h"
 
 #include <QFile>
 #include <cstdlib>

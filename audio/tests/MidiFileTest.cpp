@@ -1,9 +1,9 @@
 // The standard-MIDI-file check and the loader built on it.
 
-#include "MidiFile.h"
+#include "audio/MidiFile.h"
 
-#include "AudioTestSupport.h"
-#include "DirectMusic.h"
+#include "audio/DirectMusic.h"
+#include "audio/tests/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The mixer's own rules: the soft clip and the volume curve.
 
-#include "Mixer.h"
+#include "audio/Mixer.h"
 
-#include "DirectMusic.h"
+#include "audio/DirectMusic.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

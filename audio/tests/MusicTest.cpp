@@ -1,10 +1,10 @@
 // The music module through the mixer, rendered offline.
 
-#include "AudioTestSupport.h"
-#include "Mixer.h"
-#include "SynthEngine.h"
-#include "modDXMusic.h"
-#include "modDXMusicState.h"
+#include "audio/Mixer.h"
+#include "audio/SynthEngine.h"
+#include "audio/modDXMusic.h"
+#include "audio/modDXMusicState.h"
+#include "audio/tests/AudioTestSupport.h"
 
 #include <atomic>
 #include <chrono>

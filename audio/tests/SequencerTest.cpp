@@ -2,10 +2,10 @@
 // did when the synthesiser's own file player played it: each piece is rendered both ways, on two
 // synths made alike, and compared sample by sample.
 
-#include "AudioTestSupport.h"
-#include "Mixer.h"
-#include "MusicPieces.h"
-#include "SynthEngine.h"
+#include "audio/Mixer.h"
+#include "audio/SynthEngine.h"
+#include "audio/tests/AudioTestSupport.h"
+#include "audio/tests/MusicPieces.h"
 
 #include <cmath>
 #include <fluidsynth.h>

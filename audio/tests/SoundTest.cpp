@@ -1,11 +1,11 @@
 // The sound effects: the six built-in images and Module1's PlaySound through the mixer.
 
-#include "AudioTestSupport.h"
-#include "Mixer.h"
-#include "Module1.h"
-#include "Module1State.h"
-#include "SoundPlayer.h"
-#include "modDXMusic.h"
+#include "audio/Mixer.h"
+#include "audio/Module1.h"
+#include "audio/Module1State.h"
+#include "audio/SoundPlayer.h"
+#include "audio/modDXMusic.h"
+#include "audio/tests/AudioTestSupport.h"
 
 #include <QFile>
 #include <QTimer>

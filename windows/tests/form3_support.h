@@ -133,12 +133,10 @@ class Form3Test : public ::testing::Test {
         modDXMusic::CloseMusic();
         modDXMusic::Segment.reset();
         modDXMusic::SegmentState.reset();
+        modDXMusic::Settings = {};
         modDXMusic::MusicFolder = (musicDir_->path() + QLatin1Char('/')).toStdString();
         for (int k = 0; k < 6; ++k)
             modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
-        modDXMusic::SoundOn = 0;
-        modDXMusic::MusicOn = false;
-        modDXMusic::Volume = 0;
 
         owner_ = std::make_unique<QWidget>();
         owner_->setWindowTitle(QStringLiteral("Zobrak"));
