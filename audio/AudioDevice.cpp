@@ -22,6 +22,8 @@ bool offline = false;
 SDL_AudioDeviceID device = 0;
 std::chrono::milliseconds openWait{3000};
 std::atomic<long long> framesPulled{0};
+bool holdOpen = false;
+std::condition_variable holdChanged;
 
 void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
     MarkDeviceThread();
@@ -33,6 +35,10 @@ void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
 // Runs on a thread of its own: a sound server that accepts the connection and never answers
 // keeps SDL's start and open waiting for good.
 int SDLCALL openDevice(void* /*data*/) {
+    {
+        std::unique_lock lock(outputMutex);
+        holdChanged.wait(lock, [] { return !holdOpen; });
+    }
     SDL_AudioDeviceID opened = 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{};
@@ -115,6 +121,12 @@ void CloseOutput() {
 bool OutputOpen() {
     std::lock_guard lock(outputMutex);
     return output == Output::Open;
+}
+
+void HoldOutputOpen(bool hold) {
+    std::lock_guard lock(outputMutex);
+    holdOpen = hold;
+    holdChanged.notify_all();
 }
 
 void SetOpenWait(std::chrono::milliseconds wait) {

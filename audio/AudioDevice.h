@@ -25,6 +25,8 @@ void UseOfflineOutput(bool offline);
 // an open that is still pending.
 void CloseOutput();
 bool OutputOpen();
+// Holds the device's open (on its thread) until released, as a slow sound server would.
+void HoldOutputOpen(bool hold);
 // How long EnsureOutput waits for the open (a few seconds unless a test sets it).
 void SetOpenWait(std::chrono::milliseconds wait);
 // Frames the device has pulled from the mixer since the program started.

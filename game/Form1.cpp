@@ -1,5 +1,6 @@
 #include "game/Form1.h"
 
+#include "audio/AudioDevice.h"
 #include "audio/Module1.h"
 #include "audio/modDXMusic.h"
 #include "core/MapFile.h"
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <cstdlib>
 
 namespace zobrak {
@@ -177,7 +179,11 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo1->setFocus();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    if (outputOpener_) {
+        outputOpener_->wait(); // bounded: the open gives up after a few seconds
+    }
+}
 
 void Form1::Form_Load() {
     game_.SetTaunts();
@@ -223,6 +229,13 @@ void Form1::Form_Load() {
         musicStartPending_ = true;
     }
     game_.SetLevels();
+}
+
+void Form1::FinishMusicStart() {
+    if (outputOpener_) {
+        outputOpener_->wait();
+    }
+    StartMusic();
 }
 
 void Form1::StartMusic() {
@@ -273,8 +286,12 @@ void Form1::paintEvent(QPaintEvent*) {
             tombol3.DecodeAll();
         });
     }
-    if (musicStartPending_) {
-        QTimer::singleShot(0, this, [this] { StartMusic(); });
+    if (musicStartPending_ && !outputOpener_) {
+        // Loading the audio libraries and opening the device take tens of milliseconds: a
+        // thread does it while the window takes input, then the music starts here as before.
+        outputOpener_.reset(QThread::create([] { zobrak::audio::EnsureOutput(); }));
+        connect(outputOpener_.get(), &QThread::finished, this, [this] { StartMusic(); });
+        outputOpener_->start();
     }
 }
 
@@ -440,6 +457,7 @@ void Form1::GameWonWindows(int16_t total) {
 }
 
 void Form1::OptionClick() {
+    FinishMusicStart();
     ShowOptions(this, *this);
 }
 

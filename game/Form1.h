@@ -11,12 +11,14 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -26,6 +28,8 @@ namespace zobrak {
 class Form1 : public QWidget, public GameHost, public MainWindowLink {
     Q_OBJECT
   public:
+    // True until the start-up music start has run (or was dropped): tests wait on it.
+    bool MusicStartPending() const { return musicStartPending_; }
     // `programFolder` is the folder the music folder lies in; empty means the executable's.
     explicit Form1(const QString& programFolder = QString(), QWidget* parent = nullptr);
     ~Form1() override;
@@ -124,8 +128,12 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
   private:
     void Form_Load();
     void Form_Unload();
-    // The music engine's start at the end of start-up, run once the window is on the screen.
+    // The music engine's start at the end of start-up, run once the window is on the screen
+    // and the audio output has been opened behind it.
     void StartMusic();
+    // Ends a start-up music start still waiting for the output, before a window that changes
+    // the music can run.
+    void FinishMusicStart();
     void PlayClick();
     void SetButtonLook(int16_t index, const QPixmap& look);
     // Runs a move, an undo or a button action whole; one that arrives while another runs
@@ -140,6 +148,8 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     bool inAction_ = false;
     bool unloaded_ = false;
     bool musicStartPending_ = false;
+    // Opens the audio output (loading the audio libraries) off the GUI thread at start-up.
+    std::unique_ptr<QThread> outputOpener_;
     bool laterPicturesPending_ = true;
     std::deque<std::function<void()>> pendingActions_;
 };

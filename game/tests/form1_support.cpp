@@ -133,6 +133,9 @@ RecordingForm1& Form1Test::Open() {
     (void)QTest::qWaitForWindowActive(form.get(), 10000);
     PointerOntoBackground(form.get());
     Settle();
+    // With music on, the music starts once the output has opened behind the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->MusicStartPending(); }, 10000));
+    Settle();
     return *form;
 }
 

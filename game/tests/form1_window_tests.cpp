@@ -704,6 +704,41 @@ TEST_F(Form1Window, TheWindowTakesInputWhileTheSoundFontLoads) {
     EXPECT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState));
 }
 
+// The audio output opens behind the window too (loading the audio libraries, opening the
+// device): while the open is held up, a key and Play work; the music starts once it is open.
+TEST_F(Form1Window, TheWindowTakesInputWhileTheOutputOpens) {
+    namespace device = zobrak::audio::testing;
+    device::CloseOutput(); // the window's start opens the device afresh
+    device::SetOpenWait(std::chrono::milliseconds(10000));
+    device::HoldOutputOpen(true);
+    const std::shared_ptr<void> restore(nullptr, [](void*) {
+        device::HoldOutputOpen(false);
+        device::SetOpenWait(std::chrono::milliseconds(3000));
+    });
+    WriteFile("Musik/Music1.mid", TinyMidiFile());
+    form = std::make_unique<RecordingForm1>(FolderPath());
+    auto& f = *form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    (void)QTest::qWaitForWindowActive(&f, 10000);
+    Settle();
+    KeyThroughWindowSystem(&f, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(f.game().Level, 2) << "the key reached the map list";
+    KeyThroughWindowSystem(&f, Qt::Key_Up);
+    Settle();
+    Play();
+    EXPECT_EQ(f.game().Board[1], 3) << "level 1 is on the board";
+    EXPECT_TRUE(f.MusicStartPending()) << "all of this happened while the output opened";
+    EXPECT_FALSE(device::OutputOpen());
+
+    device::HoldOutputOpen(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.MusicStartPending(); }, 10000));
+    EXPECT_TRUE(modDXMusic::MusicReady);
+    EXPECT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState));
+}
+
 // A sound server that takes the connection and never answers (it listens; nobody reads): the
 // window still comes up, silent, and takes keys.
 TEST_F(Form1Window, AStuckSoundServerLeavesTheWindowSilentButWorking) {
