@@ -23,6 +23,10 @@ SDL_AudioDeviceID device = 0;
 std::chrono::milliseconds openWait{3000};
 std::atomic<long long> framesPulled{0};
 bool holdOpen = false;
+std::mutex setUpMutex; // the set-up runs without outputMutex
+std::condition_variable setUpChanged;
+bool holdSetUp = false;
+bool setUpHeld = false;
 std::condition_variable holdChanged;
 
 void SDLCALL pull(void* /*userdata*/, Uint8* stream, int len) {
@@ -90,15 +94,28 @@ bool EnsureOutput() {
             std::atexit(closeAtExit);
             exitHook = true;
         }
+        output = Output::Opening;
+        // Loading the libraries takes tens of milliseconds: not under the lock, so that a call
+        // from another thread meanwhile answers at once (false while the open is pending).
+        lock.unlock();
+        {
+            std::unique_lock held(setUpMutex);
+            setUpHeld = holdSetUp;
+            setUpChanged.wait(held, [] { return !holdSetUp; });
+            setUpHeld = false;
+        }
         RouteAudioLog(); // ALSA's complaints about a missing card stay off the terminal
         // A game has its own handlers for the window system's signals.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        output = Output::Opening;
         // An SDL thread, so that SDL frees what it keeps per thread when the thread ends.
-        if (SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr))
+        SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr);
+        lock.lock();
+        if (opener) {
             SDL_DetachThread(opener);
-        else
+        } else {
             output = Output::Failed;
+            outputSettled.notify_all();
+        }
         outputSettled.wait_for(lock, openWait, [] { return output != Output::Opening; });
     }
     return output == Output::Open;
@@ -127,6 +144,17 @@ void HoldOutputOpen(bool hold) {
     std::lock_guard lock(outputMutex);
     holdOpen = hold;
     holdChanged.notify_all();
+}
+
+void HoldOutputSetUp(bool hold) {
+    std::lock_guard lock(setUpMutex);
+    holdSetUp = hold;
+    setUpChanged.notify_all();
+}
+
+bool OutputSetUpHeld() {
+    std::lock_guard lock(setUpMutex);
+    return setUpHeld;
 }
 
 void SetOpenWait(std::chrono::milliseconds wait) {

@@ -27,6 +27,10 @@ void CloseOutput();
 bool OutputOpen();
 // Holds the device's open (on its thread) until released, as a slow sound server would.
 void HoldOutputOpen(bool hold);
+// Holds the set-up before the open (loading the libraries) until released; true once a caller
+// is held there.
+void HoldOutputSetUp(bool hold);
+bool OutputSetUpHeld();
 // How long EnsureOutput waits for the open (a few seconds unless a test sets it).
 void SetOpenWait(std::chrono::milliseconds wait);
 // Frames the device has pulled from the mixer since the program started.

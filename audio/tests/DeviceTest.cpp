@@ -195,6 +195,23 @@ bool returnsWithin(std::chrono::seconds limit, std::function<void()> work) {
 
 // A sound server that takes the connection and never answers: the device's open hangs in SDL
 // for good, but the game goes on in silence.
+// Loading the audio libraries for an open takes a while: a sound or a music start on another
+// thread meanwhile answers at once (silent), instead of waiting behind it.
+TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
+    testing_hooks::HoldOutputSetUp(true);
+    std::thread opener([] { zobrak::audio::EnsureOutput(); });
+    EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputSetUpHeld(); }));
+    bool answer = true;
+    EXPECT_TRUE(returnsWithin(std::chrono::seconds(10), [&answer] {
+        answer = zobrak::audio::EnsureOutput();
+        Module1::PlaySound(1);
+    })) << "the second caller waited for the first one's set-up";
+    EXPECT_FALSE(answer) << "the output is not open yet";
+    testing_hooks::HoldOutputSetUp(false);
+    opener.join();
+    EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputOpen(); }));
+}
+
 TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
     bool pulse = false;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
