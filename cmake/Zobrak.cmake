@@ -13,9 +13,11 @@ function(zobrak_add_test target)
       TIMEOUT 900)
   else()
     include(GoogleTest)
-    gtest_discover_tests(${target}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"
-      DISCOVERY_TIMEOUT 60)
+    # Through env: gtest_discover_tests passes a list-valued ENVIRONMENT on as separate words,
+    # which kept only its first variable.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR env QT_QPA_PLATFORM=offscreen
+                 SDL_AUDIODRIVER=dummy ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
 

@@ -198,6 +198,7 @@ bool returnsWithin(std::chrono::seconds limit, std::function<void()> work) {
 // Loading the audio libraries for an open takes a while: a sound or a music start on another
 // thread meanwhile answers at once (silent), instead of waiting behind it.
 TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1); // a device that opens on any machine
     testing_hooks::HoldOutputSetUp(true);
     std::thread opener([] { zobrak::audio::EnsureOutput(); });
     EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputSetUpHeld(); }));
