@@ -9,7 +9,7 @@
 #include "audio/SynthEngine.h"
 #include "audio/modDXMusic.h"
 #include "audio/modDXMusicState.h"
-#include "bench_piece.h"
+#include "bench/bench_piece.h"
 
 #include <QCoreApplication>
 #include <QFile>
