@@ -16,8 +16,7 @@
 
 namespace audiotest {
 
-namespace {
-void varLen(std::vector<uint8_t>& out, uint32_t v) {
+void PutVarLen(std::vector<uint8_t>& out, uint32_t v) {
     uint8_t buf[4];
     int n = 0;
     do {
@@ -27,6 +26,8 @@ void varLen(std::vector<uint8_t>& out, uint32_t v) {
     while (n--)
         out.push_back(buf[n] | (n ? 0x80 : 0));
 }
+
+namespace {
 void be32(std::vector<uint8_t>& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8)
         out.push_back(uint8_t(v >> s));
@@ -42,7 +43,7 @@ std::vector<uint8_t> MakeSmf(int notes) {
     for (int i = 0; i < notes; ++i) {
         const uint8_t key = uint8_t(scale[i % 8]);
         track.insert(track.end(), {0x00, 0x90, key, 100});
-        varLen(track, 480);
+        PutVarLen(track, 480);
         track.insert(track.end(), {0x80, key, 0x40});
     }
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
@@ -104,6 +105,37 @@ double RelativeError(const std::vector<float>& a, const std::vector<float>& b) {
         d[i] = a[i] - b[i];
     const double ref = Rms(b);
     return ref > 0 ? Rms(d) / ref : (Rms(d) > 0 ? INFINITY : 0.0);
+}
+
+Worker::Worker(std::function<void()> work) {
+    std::promise<void> done;
+    finished_ = done.get_future();
+    thread_ = std::thread([work = std::move(work), done = std::move(done)]() mutable {
+        work();
+        done.set_value();
+    });
+}
+
+Worker::~Worker() {
+    if (!thread_.joinable())
+        return;
+    if (finished_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        thread_.join();
+    else
+        thread_.detach();
+}
+
+bool Worker::FinishesWithin(std::chrono::seconds limit) {
+    return finished_.wait_for(limit) == std::future_status::ready;
+}
+
+void Worker::Join() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool ReturnsWithin(std::chrono::seconds limit, std::function<void()> work) {
+    return Worker(std::move(work)).FinishesWithin(limit);
 }
 
 int Frames(double seconds) {

@@ -2,9 +2,13 @@
 // Helpers shared by the audio tests: small MIDI files made in the test, level measures, and a
 // reset of every piece of audio state between tests.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audiotest {
@@ -12,6 +16,8 @@ namespace audiotest {
 // A format-0 file, 480 ticks a quarter at 120 beats a minute: a piano plays `notes` quarter
 // notes (a rising scale from middle C), then the track ends.
 std::vector<uint8_t> MakeSmf(int notes = 4);
+// Appends a MIDI variable-length quantity.
+void PutVarLen(std::vector<uint8_t>& out, uint32_t value);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 double Rms(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX);
@@ -35,6 +41,28 @@ class TempFolder {
   private:
     std::filesystem::path path_;
 };
+
+// Work on a thread of its own that a test waits for with a deadline, for calls that must not
+// hang. A thread still running when the object goes is left to itself (the test has failed by
+// then).
+class Worker {
+  public:
+    explicit Worker(std::function<void()> work);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    // True once the work has returned, false when `limit` passed first.
+    bool FinishesWithin(std::chrono::seconds limit);
+    // Waits for the end of the work, however long it takes.
+    void Join();
+
+  private:
+    std::future<void> finished_;
+    std::thread thread_;
+};
+
+// True when `work`, run on a thread of its own, returns within `limit`.
+bool ReturnsWithin(std::chrono::seconds limit, std::function<void()> work);
 
 // Releases the music module's objects, ends every sound and lets the mixer settle.
 void ResetAudio();

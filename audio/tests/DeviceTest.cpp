@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <SDL.h>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -175,26 +174,6 @@ TEST_F(DeviceTest, PiecesChangeWhileTheDevicePulls) {
     fs::remove_all(folder);
 }
 
-// Runs work on a thread of its own; true when it has returned within `limit`. A thread that
-// has not is left to itself (the test has failed by then).
-bool returnsWithin(std::chrono::seconds limit, std::function<void()> work) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work = std::move(work), done] {
-        work();
-        *done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!*done && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (*done)
-        thread.join();
-    else
-        thread.detach();
-    return *done;
-}
-
-// A sound server that takes the connection and never answers: the device's open hangs in SDL
-// for good, but the game goes on in silence.
 // Loading the audio libraries for an open takes a while: a sound or a music start on another
 // thread meanwhile answers at once (silent), instead of waiting behind it.
 TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
@@ -203,7 +182,7 @@ TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
     std::thread opener([] { zobrak::audio::EnsureOutput(); });
     EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputSetUpHeld(); }));
     bool answer = true;
-    EXPECT_TRUE(returnsWithin(std::chrono::seconds(10), [&answer] {
+    EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(10), [&answer] {
         answer = zobrak::audio::EnsureOutput();
         Module1::PlaySound(1);
     })) << "the second caller waited for the first one's set-up";
@@ -213,6 +192,8 @@ TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
     EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputOpen(); }));
 }
 
+// A sound server that takes the connection and never answers: the device's open hangs in SDL
+// for good, but the game goes on in silence.
 TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
     bool pulse = false;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
@@ -242,11 +223,11 @@ TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
     WriteFile(folder / "Music0.mid", MakeSmf(2));
     // Generous limits: each call must come back, however busy the machine.
     constexpr std::chrono::seconds kLimit(30);
-    EXPECT_TRUE(returnsWithin(kLimit, [] { modDXMusic::InitMusic(); })) << "InitMusic hangs";
+    EXPECT_TRUE(ReturnsWithin(kLimit, [] { modDXMusic::InitMusic(); })) << "InitMusic hangs";
     EXPECT_FALSE(modDXMusic::MusicReady);
     EXPECT_FALSE(testing_hooks::OutputOpen());
     // Meanwhile every music call and every sound does nothing, at once.
-    EXPECT_TRUE(returnsWithin(kLimit, [] {
+    EXPECT_TRUE(ReturnsWithin(kLimit, [] {
         modDXMusic::LoadMusic(0);
         modDXMusic::PlayMusic();
         modDXMusic::SetMusicVolume(50);

@@ -6,7 +6,6 @@
 #include "audio/modDXMusicState.h"
 #include "audio/tests/AudioTestSupport.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -322,15 +321,9 @@ TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
     for (const fs::path& path : {fifo, fs::path("/dev/zero"), folder_}) {
         zobrak::audio::testing::ResetSharedSynth();
         setenv("ZOBRAK_SOUNDFONT", path.c_str(), 1);
-        std::atomic<bool> done{false};
         bool loaded = true;
-        std::thread load([&] {
-            loaded = zobrak::audio::SharedSynth() != nullptr;
-            done = true;
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Worker load([&] { loaded = zobrak::audio::SharedSynth() != nullptr; });
+        const bool done = load.FinishesWithin(std::chrono::seconds(20));
         EXPECT_TRUE(done) << path << " is still being read after 20 s";
         if (!done && path == fifo) {
             // Let the stuck reader see the end of the file so that the test can end.
@@ -338,7 +331,7 @@ TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
             if (fd >= 0)
                 ::close(fd);
         }
-        load.join();
+        load.Join();
         EXPECT_FALSE(loaded) << path;
     }
     setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);

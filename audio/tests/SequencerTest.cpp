@@ -92,17 +92,6 @@ Rendered byTheMixer(const Bytes& smf, int startTicks, int maxFrames) {
     return r;
 }
 
-void varLen(Bytes& out, uint32_t v) {
-    uint8_t buf[4];
-    int n = 0;
-    do {
-        buf[n++] = v & 0x7F;
-        v >>= 7;
-    } while (v);
-    while (n--)
-        out.push_back(buf[n] | (n ? 0x80 : 0));
-}
-
 Bytes chunk(const Bytes& body) {
     Bytes c = {'M', 'T', 'r', 'k'};
     for (int s = 24; s >= 0; s -= 8)
@@ -115,7 +104,7 @@ Bytes chunk(const Bytes& body) {
 Bytes track(std::initializer_list<std::pair<uint32_t, Bytes>> events) {
     Bytes t;
     for (const auto& [delta, bytes] : events) {
-        varLen(t, delta);
+        PutVarLen(t, delta);
         t.insert(t.end(), bytes.begin(), bytes.end());
     }
     return t;

@@ -125,7 +125,7 @@ void Form1Test::TearDown() {
     ResetMusicSettings();
 }
 
-RecordingForm1& Form1Test::Open() {
+RecordingForm1& Form1Test::Show() {
     form = std::make_unique<RecordingForm1>(folder->path());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -133,6 +133,11 @@ RecordingForm1& Form1Test::Open() {
     (void)QTest::qWaitForWindowActive(form.get(), 10000);
     PointerOntoBackground(form.get());
     Settle();
+    return *form;
+}
+
+RecordingForm1& Form1Test::Open() {
+    Show();
     // With music on, the music starts once the output has opened behind the window.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->MusicStartPending(); }, 10000));
     Settle();

@@ -69,8 +69,11 @@ class Form1Test : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    // Builds and shows the window (after the test has filled the program folder).
+    // Builds and shows the window (after the test has filled the program folder), and waits
+    // for a music start behind it to end.
     RecordingForm1& Open();
+    // Builds and shows the window, and no more: a music start may still be on its way.
+    RecordingForm1& Show();
     // Handles the window events already queued (and those they queue), without waiting for
     // anything new: input through the window system is delivered at once, so what it changes
     // is in place afterwards however slow the machine.

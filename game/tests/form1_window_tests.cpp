@@ -67,6 +67,17 @@ class Form1Window : public Form1Test {
         ClickButton(0);
         Settle();
     }
+    // What a player does at once on a fresh window: a key to the map list and back, then Play.
+    void KeyThenPlay() {
+        KeyThroughWindowSystem(form.get(), Qt::Key_Down);
+        Settle();
+        EXPECT_EQ(form->game().Level, 2) << "the key reached the map list";
+        KeyThroughWindowSystem(form.get(), Qt::Key_Up);
+        Settle();
+        Play();
+        EXPECT_FALSE(form->game().GameOver);
+        EXPECT_EQ(form->game().Board[1], zobrak::Target) << "level 1 is on the board";
+    }
     // Every cell shows the picture of its code.
     void ExpectBoardDrawn() {
         for (int n = 1; n <= 100; ++n) {
@@ -290,7 +301,7 @@ TEST_F(Form1Window, ScreenshotShowsEveryCellAtItsPlace) {
     // The X server shows the window once it has drawn it: look until it does, or 10 s.
     QImage shot;
     std::vector<int> off;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             shot =
                 f.screen()->grabWindow(0, f.geometry().x(), f.geometry().y(), 566, 504).toImage();
@@ -684,18 +695,11 @@ TEST_F(Form1Window, TheWindowTakesInputWhileTheSoundFontLoads) {
     synth::HoldSynthLoad(true);
     const std::shared_ptr<void> release(nullptr, [](void*) { synth::HoldSynthLoad(false); });
     WriteFile("Musik/Music1.mid", TinyMidiFile());
-    auto& f = Open();
+    Open();
     ASSERT_TRUE(modDXMusic::MusicReady);
     EXPECT_TRUE(modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
         << "the piece waits for the SoundFont";
-    KeyThroughWindowSystem(&f, Qt::Key_Down);
-    Settle();
-    EXPECT_EQ(f.game().Level, 2) << "the key reached the map list";
-    KeyThroughWindowSystem(&f, Qt::Key_Up);
-    Settle();
-    Play();
-    EXPECT_FALSE(f.game().GameOver);
-    EXPECT_EQ(f.game().Board[1], 3) << "level 1 is on the board";
+    KeyThenPlay();
     ExpectBoardDrawn();
     EXPECT_FALSE(synth::SharedSynthLoaded()) << "all of this happened during the load";
 
@@ -716,20 +720,8 @@ TEST_F(Form1Window, TheWindowTakesInputWhileTheOutputOpens) {
         device::SetOpenWait(std::chrono::milliseconds(3000));
     });
     WriteFile("Musik/Music1.mid", TinyMidiFile());
-    form = std::make_unique<RecordingForm1>(FolderPath());
-    auto& f = *form;
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.activateWindow();
-    (void)QTest::qWaitForWindowActive(&f, 10000);
-    Settle();
-    KeyThroughWindowSystem(&f, Qt::Key_Down);
-    Settle();
-    EXPECT_EQ(f.game().Level, 2) << "the key reached the map list";
-    KeyThroughWindowSystem(&f, Qt::Key_Up);
-    Settle();
-    Play();
-    EXPECT_EQ(f.game().Board[1], 3) << "level 1 is on the board";
+    auto& f = Show();
+    KeyThenPlay();
     EXPECT_TRUE(f.MusicStartPending()) << "all of this happened while the output opened";
     EXPECT_FALSE(device::OutputOpen());
 
