@@ -2,6 +2,7 @@
 // that does nothing.
 
 #include "core/Game.h"
+#include "core/tests/QuietHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,18 +10,9 @@ namespace {
 
 using zobrak::Game;
 
-struct SilentHost : zobrak::GameHost {
-    void DrawCell(int16_t, int16_t) override {}
-    bool SoundOn() const override { return true; }
-    void PlaySound(int16_t) override {}
-    zobrak::MsgResult MessageBox(const std::string&, const std::string&, zobrak::MsgIcon,
-                                 zobrak::MsgButtons) override {
-        return zobrak::MsgResult::Ok;
-    }
-    void SetTimerEnabled(zobrak::GameTimer, bool) override {}
-    void FocusText1() override {}
-    void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon(int16_t) override {}
+// Sound on, so that a step also takes its sound's path.
+struct SilentHost : zobrak::QuietHost {
+    SilentHost() : QuietHost(true) {}
 };
 
 // A running game on an open board: the player in cell 45, a piece in 46, a target in 60.

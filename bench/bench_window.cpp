@@ -12,6 +12,7 @@
 #include "audio/modDXMusic.h"
 #include "bench/bench_piece.h"
 #include "bench/floor_window.h"
+#include "core/tests/PeakMemory.h"
 #include "game/Form1.h"
 
 #include <QApplication>
@@ -109,19 +110,6 @@ struct ProgramFolder {
 };
 
 // ---- Starting a program and watching its window ----
-
-long PeakKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    }
-    return -1;
-}
 
 // Small squares of the window, away from anything that changes after the first paint: the
 // four corners and a board cell.
@@ -237,7 +225,7 @@ StartTimes Start(const std::string& exe, const StartOptions& o = {}) {
         usleep(useconds_t(o.linger * 1e6));
     }
     if (o.peak) {
-        *o.peak = PeakKiB(pid);
+        *o.peak = zobrak::PeakKiB(std::to_string(pid));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "core/MapFile.h"
+#include "core/tests/QuietHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,23 +16,14 @@
 
 namespace {
 
-class QuietHost : public zobrak::GameHost {
+// A cell drawn off the board or with a code that is no cell code ends the run: a find.
+class BoundsHost : public zobrak::QuietHost {
   public:
     void DrawCell(int16_t n, int16_t code) override {
         if (n < 1 || n > 100 || code < zobrak::Floor || code > zobrak::PieceOnTarget) {
             std::abort();
         }
     }
-    bool SoundOn() const override { return false; }
-    void PlaySound(int16_t) override {}
-    zobrak::MsgResult MessageBox(const std::string&, const std::string&, zobrak::MsgIcon,
-                                 zobrak::MsgButtons) override {
-        return zobrak::MsgResult::Ok;
-    }
-    void SetTimerEnabled(zobrak::GameTimer, bool) override {}
-    void FocusText1() override {}
-    void SetCaption(zobrak::GameLabel, const std::string&) override {}
-    void GameWon(int16_t) override {}
 };
 
 int MapFile() {
@@ -90,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const off_t hole = holes[size > 0 ? data[size - 1] % 3 : 0];
     ThroughTheFile(bytes, hole < 0 ? 0 : hole);
 
-    QuietHost host;
+    BoundsHost host;
     zobrak::Game game(host);
     game.SetLevels();
     game.Levels[12] = whole;

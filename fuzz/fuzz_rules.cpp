@@ -5,6 +5,7 @@
 // it is one action (see Run below).
 
 #include "core/Game.h"
+#include "core/tests/QuietHost.h"
 
 #include <array>
 #include <cstddef>
@@ -25,7 +26,8 @@ using zobrak::Game;
         }                                                                                          \
     } while (0)
 
-struct FuzzHost : zobrak::GameHost {
+struct FuzzHost : zobrak::QuietHost {
+    FuzzHost() : QuietHost(true) {}
     Game* game = nullptr;
     std::array<int16_t, 101> screen{};
     int messages = 0;
@@ -37,16 +39,12 @@ struct FuzzHost : zobrak::GameHost {
         CHECK(game->Board[n] == code);
         screen[n] = code;
     }
-    bool SoundOn() const override { return true; }
     void PlaySound(int16_t soundId) override { CHECK(soundId >= 1 && soundId <= 4); }
     zobrak::MsgResult MessageBox(const std::string&, const std::string&, zobrak::MsgIcon,
                                  zobrak::MsgButtons) override {
         ++messages;
         return zobrak::MsgResult::Ok;
     }
-    void SetTimerEnabled(zobrak::GameTimer, bool) override {}
-    void FocusText1() override {}
-    void SetCaption(zobrak::GameLabel, const std::string&) override {}
     void GameWon(int16_t total) override {
         CHECK(game->GameOver); // the rules end the game before the window's part begins
         CHECK(total >= 0);

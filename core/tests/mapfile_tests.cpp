@@ -1,6 +1,7 @@
 // The map-file reader: line ends, the last line, bounded memory, and files that cannot be read.
 
 #include "core/MapFile.h"
+#include "core/tests/PeakMemory.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -128,19 +129,6 @@ TEST(MapFileRead, AFileLongerThanItsReadEndGivesTheSameLastLine) {
     }
 }
 
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    }
-    return -1;
-}
-
 TEST(MapFileRead, AHugeLineIsReadInBoundedMemory) {
     TempDir dir;
     const std::string path = dir.Path("huge.map");
@@ -151,10 +139,10 @@ TEST(MapFileRead, AHugeLineIsReadInBoundedMemory) {
             out.write(chunk.data(), std::streamsize(chunk.size()));
         }
     }
-    const long before = PeakKiB();
+    const long before = zobrak::PeakKiB();
     std::string line, reason;
     ASSERT_TRUE(zobrak::ReadMapFile(path, line, reason)) << reason;
-    const long after = PeakKiB();
+    const long after = zobrak::PeakKiB();
     EXPECT_EQ(line, std::string(101, '3'));
     EXPECT_LT(after - before, 16 * 1024) << "peak memory grew by " << (after - before) << " KiB";
 }
