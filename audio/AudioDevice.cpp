@@ -22,6 +22,7 @@ bool offline = false;
 SDL_AudioDeviceID device = 0;
 std::chrono::milliseconds openWait{3000};
 std::atomic<long long> framesPulled{0};
+bool claimed = false; // Opening on ClaimOutputOpen's word; OpenClaimedOutput has yet to run
 bool holdOpen = false;
 std::mutex setUpMutex; // the set-up runs without outputMutex
 std::condition_variable setUpChanged;
@@ -82,6 +83,38 @@ void closeAtExit() {
         closeLocked(lock);
 }
 
+// The open of an output marked Opening by the caller: the libraries' set-up, then the device's
+// open on a thread of its own, waited for up to openWait.
+void openLocked(std::unique_lock<std::mutex>& lock) {
+    static bool exitHook = false;
+    if (!exitHook) {
+        std::atexit(closeAtExit);
+        exitHook = true;
+    }
+    // Loading the libraries takes tens of milliseconds: not under the lock, so that a call
+    // from another thread meanwhile answers at once (false while the open is pending).
+    lock.unlock();
+    {
+        std::unique_lock held(setUpMutex);
+        setUpHeld = holdSetUp;
+        setUpChanged.wait(held, [] { return !holdSetUp; });
+        setUpHeld = false;
+    }
+    RouteAudioLog(); // ALSA's complaints about a missing card stay off the terminal
+    // A game has its own handlers for the window system's signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // An SDL thread, so that SDL frees what it keeps per thread when the thread ends.
+    SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr);
+    lock.lock();
+    if (opener) {
+        SDL_DetachThread(opener);
+    } else {
+        output = Output::Failed;
+        outputSettled.notify_all();
+    }
+    outputSettled.wait_for(lock, openWait, [] { return output != Output::Opening; });
+}
+
 } // namespace
 
 bool EnsureOutput() {
@@ -89,34 +122,28 @@ bool EnsureOutput() {
     if (offline)
         return true;
     if (output == Output::Untried) {
-        static bool exitHook = false;
-        if (!exitHook) {
-            std::atexit(closeAtExit);
-            exitHook = true;
-        }
         output = Output::Opening;
-        // Loading the libraries takes tens of milliseconds: not under the lock, so that a call
-        // from another thread meanwhile answers at once (false while the open is pending).
-        lock.unlock();
-        {
-            std::unique_lock held(setUpMutex);
-            setUpHeld = holdSetUp;
-            setUpChanged.wait(held, [] { return !holdSetUp; });
-            setUpHeld = false;
-        }
-        RouteAudioLog(); // ALSA's complaints about a missing card stay off the terminal
-        // A game has its own handlers for the window system's signals.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // An SDL thread, so that SDL frees what it keeps per thread when the thread ends.
-        SDL_Thread* opener = SDL_CreateThread(openDevice, "zobrak-audio-open", nullptr);
-        lock.lock();
-        if (opener) {
-            SDL_DetachThread(opener);
-        } else {
-            output = Output::Failed;
-            outputSettled.notify_all();
-        }
-        outputSettled.wait_for(lock, openWait, [] { return output != Output::Opening; });
+        openLocked(lock);
+    }
+    return output == Output::Open;
+}
+
+bool ClaimOutputOpen() {
+    std::lock_guard lock(outputMutex);
+    if (offline || output != Output::Untried)
+        return false;
+    output = Output::Opening;
+    claimed = true;
+    return true;
+}
+
+bool OpenClaimedOutput() {
+    std::unique_lock lock(outputMutex);
+    if (offline)
+        return true;
+    if (claimed) {
+        claimed = false;
+        openLocked(lock);
     }
     return output == Output::Open;
 }

@@ -16,6 +16,13 @@ inline constexpr int kDeviceBufferFrames = 512;
 // has opened after all (so sound effects come back; music waits for the next InitMusic).
 bool EnsureOutput();
 
+// For an open on a thread started later: marks the output as opening now, so that a sound
+// meanwhile answers at once (silent) instead of opening it on the caller's thread. False when
+// the output was tried before. The claimant then runs OpenClaimedOutput, which opens it as
+// EnsureOutput would have and answers like it (a claim is run once; later calls only answer).
+bool ClaimOutputOpen();
+bool OpenClaimedOutput();
+
 } // namespace zobrak::audio
 
 namespace zobrak::audio::testing {

@@ -289,7 +289,9 @@ void Form1::paintEvent(QPaintEvent*) {
     if (musicStartPending_ && !outputOpener_) {
         // Loading the audio libraries and opening the device take tens of milliseconds: a
         // thread does it while the window takes input, then the music starts here as before.
-        outputOpener_.reset(QThread::create([] { zobrak::audio::EnsureOutput(); }));
+        // Claimed first, so that a sound before the thread runs does not open it here.
+        zobrak::audio::ClaimOutputOpen();
+        outputOpener_.reset(QThread::create([] { zobrak::audio::OpenClaimedOutput(); }));
         connect(outputOpener_.get(), &QThread::finished, this, [this] { StartMusic(); });
         outputOpener_->start();
     }

@@ -192,6 +192,24 @@ TEST_F(DeviceTest, WhileOneThreadOpensTheOutputAnotherIsAnsweredAtOnce) {
     EXPECT_TRUE(waitUntil([] { return testing_hooks::OutputOpen(); }));
 }
 
+// An open claimed for a thread that has yet to run is left to that thread: a sound meanwhile
+// answers at once, silent, instead of opening the output on its own thread.
+TEST_F(DeviceTest, AClaimedOpenIsLeftToItsClaimant) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1); // a device that opens on any machine
+    testing_hooks::HoldOutputSetUp(true);  // an open begun by the sound would stop here
+    ASSERT_TRUE(zobrak::audio::ClaimOutputOpen());
+    EXPECT_FALSE(zobrak::audio::ClaimOutputOpen()) << "an open is claimed once";
+    bool answer = true;
+    EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(10), [&answer] {
+        answer = zobrak::audio::EnsureOutput();
+        Module1::PlaySound(1);
+    })) << "the sound began the claimed open itself";
+    EXPECT_FALSE(answer) << "the output is not open yet";
+    testing_hooks::HoldOutputSetUp(false);
+    EXPECT_TRUE(zobrak::audio::OpenClaimedOutput());
+    EXPECT_TRUE(testing_hooks::OutputOpen());
+}
+
 // A sound server that takes the connection and never answers: the device's open hangs in SDL
 // for good, but the game goes on in silence.
 TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
