@@ -56,11 +56,13 @@ TEST_P(Form1AudioLibraries, AreLoadedOnlyWhenSoundOrMusicIsOn) {
             auto& f = Open();
             MouseMoveTo(&f, CentreOf(f.tombol[1]));
             ClickButton(0);
-            Settle();
+            (void)QTest::qWaitFor([&] { return !f.game().GameOver; }, 10000);
             for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right}) {
                 KeyThroughWindowSystem(&f, key);
             }
-            Settle();
+            // Level 1 takes all four: a push up, a step, a push down, a step.
+            (void)QTest::qWaitFor([&] { return f.game().MoveCount == 4; }, 10000);
+            (void)QTest::qWaitFor([&] { return LoadedLibraries() == c.loaded; }, 10000);
             std::_Exit(f.game().GameOver ? 100 : LoadedLibraries());
         },
         ::testing::ExitedWithCode(c.loaded), "")

@@ -127,12 +127,15 @@ void Form1Test::TearDown() {
 
 RecordingForm1& Form1Test::Show() {
     form = std::make_unique<RecordingForm1>(folder->path());
+    const testprobe::EventsReaching events(form.get());
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
     (void)QTest::qWaitForWindowActive(form.get(), 10000);
     PointerOntoBackground(form.get());
-    Settle();
+    // The first paint starts what the window does behind it (the later pictures, the music's
+    // output).
+    (void)QTest::qWaitFor([&] { return events.seen(QEvent::Paint); }, 10000);
     return *form;
 }
 

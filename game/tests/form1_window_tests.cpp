@@ -70,10 +70,10 @@ class Form1Window : public Form1Test {
     // What a player does at once on a fresh window: a key to the map list and back, then Play.
     void KeyThenPlay() {
         KeyThroughWindowSystem(form.get(), Qt::Key_Down);
-        Settle();
+        (void)QTest::qWaitFor([&] { return form->game().Level == 2; }, 10000);
         EXPECT_EQ(form->game().Level, 2) << "the key reached the map list";
         KeyThroughWindowSystem(form.get(), Qt::Key_Up);
-        Settle();
+        (void)QTest::qWaitFor([&] { return form->game().Level == 1; }, 10000);
         Play();
         EXPECT_FALSE(form->game().GameOver);
         EXPECT_EQ(form->game().Board[1], zobrak::Target) << "level 1 is on the board";
