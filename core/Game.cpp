@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <string_view>
-#include <utility>
 
 namespace zobrak {
 
@@ -90,27 +88,8 @@ char* PutNumber(char* out, int n) {
     return out;
 }
 
-// Reads a cell number: blanks before it are skipped, reading ends at the first non-digit.
-int ReadNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    int value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), 100000);
-    return value;
-}
-
 bool IsCell(int n) {
     return n >= 1 && n <= 100;
-}
-
-// Splits one part of an undo record, "new- old", into its two cells.
-std::pair<int, int> ReadPart(std::string_view part) {
-    const size_t dash = part.find('-');
-    if (dash == std::string_view::npos)
-        return {ReadNumber(part), 0};
-    return {ReadNumber(part.substr(0, dash)), ReadNumber(part.substr(dash + 1))};
 }
 
 } // namespace
@@ -197,16 +176,38 @@ void Game::StartLevel() {
     host_.FocusText1();
 }
 
-void Game::RecordMove(const char* record, int length) {
+int Game::RingPos(int index) const {
+    const int pos = historyStart_ + index - 1;
+    return pos >= UndoSlots ? pos - UndoSlots : pos;
+}
+
+std::string Game::UndoHistory(int index) const {
+    const UndoRecord& r = history_[RingPos(index)];
+    if (r.playerTo == 0)
+        return {};
+    // Each number with its sign place, then the text without its first blank.
+    char buffer[32];
+    char* end = PutNumber(buffer, r.playerTo);
+    *end++ = '-';
+    end = PutNumber(end, r.playerFrom);
+    if (r.thingTo != 0) {
+        *end++ = ',';
+        end = PutNumber(end, r.thingTo);
+        *end++ = '-';
+        end = PutNumber(end, r.thingFrom);
+    }
+    return std::string(buffer + 1, end);
+}
+
+void Game::RecordMove(UndoRecord record) {
     if (MoveCount >= UndoSlots) {
-        // Every slot is in force: forget the oldest move to make room for this one.
-        std::move(UndoHistory.begin() + 2, UndoHistory.begin() + UndoSlots + 1,
-                  UndoHistory.begin() + 1);
+        // Every slot is in force: the oldest move gives way, and its slot becomes the last.
+        historyStart_ = RingPos(2);
         MoveCount = UndoSlots;
     } else {
         ++MoveCount;
     }
-    UndoHistory[MoveCount].assign(record, static_cast<size_t>(length));
+    history_[RingPos(MoveCount)] = record;
 }
 
 void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
@@ -224,12 +225,6 @@ void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     const int16_t front = static_cast<int16_t>(p + d);
     const int16_t c = Board[front];
 
-    // The record, as " front- p" (and ", beyond- front" for a push) without its first blank.
-    char buffer[32];
-    char* end = PutNumber(buffer, front);
-    *end++ = '-';
-    end = PutNumber(end, p);
-
     if (IsThing(c)) {
         if (OnEdge(front, d))
             return;
@@ -244,11 +239,8 @@ void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
         Board[p] = Floor;
         Board[beyond] = Landed(c, b);
         Board[front] = Player;
-        *end++ = ',';
-        end = PutNumber(end, beyond);
-        *end++ = '-';
-        end = PutNumber(end, front);
-        RecordMove(buffer + 1, static_cast<int>(end - buffer - 1));
+        RecordMove({static_cast<int8_t>(front), static_cast<int8_t>(p), static_cast<int8_t>(beyond),
+                    static_cast<int8_t>(front)});
         host_.DrawCell(p, Board[p]);
         host_.DrawCell(front, Board[front]);
         host_.DrawCell(beyond, Board[beyond]);
@@ -262,7 +254,7 @@ void Game::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     }
     if (c != Floor && c != Target)
         return;
-    RecordMove(buffer + 1, static_cast<int>(end - buffer - 1));
+    RecordMove({static_cast<int8_t>(front), static_cast<int8_t>(p), 0, 0});
     if (host_.SoundOn())
         host_.PlaySound(StepSound);
     Board[front] = Player;
@@ -299,19 +291,15 @@ void Game::UndoMove() {
                          MsgIcon::Critical, MsgButtons::Ok);
         return;
     }
-    const std::string_view r = UndoHistory[std::min<int>(MoveCount, UndoSlots)];
-    const size_t comma = r.find(',');
-    if (comma == std::string_view::npos) {
-        const auto [newCell, oldCell] = ReadPart(r);
-        if (IsCell(newCell) && IsCell(oldCell))
-            UndoPart(static_cast<int16_t>(newCell), static_cast<int16_t>(oldCell), false);
-    } else {
-        // The player goes back first: it frees the cell that the pushed thing returns to.
-        for (const std::string_view part : {r.substr(0, comma), r.substr(comma + 1)}) {
-            const auto [newCell, oldCell] = ReadPart(part);
-            if (IsCell(newCell) && IsCell(oldCell))
-                UndoPart(static_cast<int16_t>(newCell), static_cast<int16_t>(oldCell), true);
-        }
+    const UndoRecord& r = history_[RingPos(std::min<int>(MoveCount, UndoSlots))];
+    // A slot that no move has written (only a MoveCount set from outside reaches one) puts
+    // nothing back.
+    if (r.playerTo != 0) {
+        const bool push = r.thingTo != 0;
+        // The player goes back first: it frees the cell that a pushed thing returns to.
+        UndoPart(r.playerTo, r.playerFrom, push);
+        if (push)
+            UndoPart(r.thingTo, r.thingFrom, true);
     }
     if (host_.SoundOn())
         host_.PlaySound(StepSound);

@@ -40,11 +40,16 @@ class Game {
     std::array<std::string, FileLevel + 1> Levels;
     bool MapValid = false;
     int16_t MoveCount = 0;
-    std::array<std::string, UndoSlots + 1> UndoHistory;
     bool GameOver = true;
     int16_t StepSound = 0;
     int32_t Hours = 0, Minutes = 0, Seconds = 0;
     std::array<std::string, 11> Taunts; // 1..10
+
+    // The undo record in slot `index` (1 to UndoSlots) as text: "new- old" for a step,
+    // "new- old, new- old" for a push (the player, then the pushed thing); "" for a slot that
+    // no move has written yet. A record stays in its slot after an undo and after a new start,
+    // until a move writes over it.
+    std::string UndoHistory(int index) const;
 
     void SetTaunts(); // fills Taunts(1..10)
     void SetLevels(); // fills Levels(1..11)
@@ -71,13 +76,24 @@ class Game {
     static std::string ClockText(int32_t hours, int32_t minutes, int32_t seconds);
 
   private:
+    // One move as the undo needs it: the cell the player went to and the one it came from,
+    // and for a push the same for the pushed thing (0 and 0 for a step).
+    struct UndoRecord {
+        int8_t playerTo = 0, playerFrom = 0, thingTo = 0, thingFrom = 0;
+    };
+
+    // Where slot `index` (1 to UndoSlots) of the history lies in history_. The slots are a
+    // ring that starts at historyStart_, so that forgetting the oldest record moves nothing.
+    int RingPos(int index) const;
     // Writes a move's record into the next slot; with every slot in force the oldest record
     // gives way, so the newest UndoSlots moves stay undoable.
-    void RecordMove(const char* record, int length);
+    void RecordMove(UndoRecord record);
     // Puts back one part ("new- old") of an undo record.
     void UndoPart(int16_t newCell, int16_t oldCell, bool push);
 
     GameHost& host_;
+    std::array<UndoRecord, UndoSlots> history_{};
+    int historyStart_ = 0; // the ring position of slot 1
     std::mt19937 tauntRandom_;
     SeedSource tauntSeeds_ = &Game::ClockSeed;
 };

@@ -173,9 +173,14 @@ TEST_F(RulesTest, BrokenMapIsReportedAndStartsNothing) {
 }
 
 TEST_F(RulesTest, ValidLevelStartsAFreshGame) {
+    // A record left by an earlier game, which has ended.
+    Arrange(LevelString({{45, '4'}}));
+    Press(KeyLeft);
+    ASSERT_EQ(game.UndoHistory(1), "44- 45");
+    host.Clear();
+    game.GameOver = true;
     game.Level = 3;
     game.MoveCount = 9;
-    game.UndoHistory[1] = "44- 45";
     game.StepSound = 3;
     game.Hours = 2;
     game.Minutes = 5;
@@ -194,7 +199,7 @@ TEST_F(RulesTest, ValidLevelStartsAFreshGame) {
     EXPECT_EQ(game.Minutes, 0);
     EXPECT_EQ(game.Seconds, 0);
     // What a start leaves alone.
-    EXPECT_EQ(game.UndoHistory[1], "44- 45");
+    EXPECT_EQ(game.UndoHistory(1), "44- 45");
     EXPECT_EQ(game.StepSound, 3);
     EXPECT_EQ(game.Level, 3);
     EXPECT_EQ(game.Levels[3].size(), 100u);

@@ -122,7 +122,7 @@ TEST_P(StepTest, RecordsThenSoundsThenMovesAndDraws) {
     // The record is written before the sound starts, the board changes after it.
     ASSERT_EQ(host.atSound.size(), 1u);
     EXPECT_EQ(host.atSound[0].moveCount, 1);
-    EXPECT_EQ(host.atSound[0].newestRecord, game.UndoHistory[1]);
+    EXPECT_EQ(host.atSound[0].newestRecord, game.UndoHistory(1));
     EXPECT_EQ(host.atSound[0].board[p], 4);
     EXPECT_EQ(host.atSound[0].board[front], step.onto - '0');
     EXPECT_TRUE(host.atWin.empty()) << "a step never runs the win test";
@@ -156,7 +156,7 @@ TEST_P(RecordTest, HasOneBlankAfterEachDashAndComma) {
     Press(c.key);
 
     ASSERT_EQ(game.MoveCount, 1);
-    EXPECT_EQ(game.UndoHistory[1], c.record);
+    EXPECT_EQ(game.UndoHistory(1), c.record);
     EXPECT_TRUE(host.atSound.empty()) << "no sound with sound effects off";
 }
 
@@ -192,7 +192,7 @@ TEST_P(RefusedTest, OnlyAdvancesTheStepSound) {
     EXPECT_EQ(game.Board, before);
     EXPECT_EQ(game.PlayerPos, playerBefore);
     EXPECT_EQ(game.MoveCount, 3);
-    EXPECT_EQ(game.UndoHistory[4], "");
+    EXPECT_EQ(game.UndoHistory(4), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,7 +229,7 @@ TEST_F(RulesTest, ModifierKeysMakeTheSameMove) {
         Press(KeyRight, shift);
         EXPECT_EQ(game.PlayerPos, 46) << "shift state " << shift;
         EXPECT_EQ(game.Board[47], Piece) << "shift state " << shift;
-        EXPECT_EQ(game.UndoHistory[1], "46- 45, 47- 46") << "shift state " << shift;
+        EXPECT_EQ(game.UndoHistory(1), "46- 45, 47- 46") << "shift state " << shift;
     }
 }
 

@@ -48,7 +48,7 @@ struct Recorder : GameHost {
         s.playerPos = game->PlayerPos;
         s.gameOver = game->GameOver;
         if (game->MoveCount >= 1 && game->MoveCount <= UndoSlots)
-            s.newestRecord = game->UndoHistory[game->MoveCount];
+            s.newestRecord = game->UndoHistory(game->MoveCount);
         return s;
     }
 

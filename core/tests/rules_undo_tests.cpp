@@ -54,7 +54,7 @@ TEST_F(RulesTest, UndoBeforeFirstPlayAndRightAfterPlayRefuse) {
     Play(LevelString({{45, '4'}, {50, '1'}, {60, '3'}}));
     Press(KeyLeft);
     Play(LevelString({{45, '4'}, {50, '1'}, {60, '3'}}));
-    ASSERT_EQ(game.UndoHistory[1], "44- 45");
+    ASSERT_EQ(game.UndoHistory(1), "44- 45");
     game.UndoMove();
     EXPECT_EQ(host.log, std::vector<std::string>{FirstStep});
     EXPECT_EQ(game.Board[45], Player);
@@ -89,7 +89,7 @@ TEST_P(UndoCaseTest, RestoresTheBoardBeforeTheMove) {
     EXPECT_EQ(game.Board, before);
     EXPECT_EQ(game.PlayerPos, playerBefore);
     EXPECT_EQ(game.MoveCount, 0);
-    EXPECT_FALSE(game.UndoHistory[1].empty()) << "the record stays in its slot";
+    EXPECT_FALSE(game.UndoHistory(1).empty()) << "the record stays in its slot";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,10 +207,10 @@ TEST_F(RulesTest, AMoveAfterAnUndoReusesTheSlot) {
     const auto afterFirst = game.Board;
     Press(KeyLeft);
     game.UndoMove();
-    EXPECT_EQ(game.UndoHistory[2], "43- 44");
+    EXPECT_EQ(game.UndoHistory(2), "43- 44");
     Press(KeyDown);
     EXPECT_EQ(game.MoveCount, 2);
-    EXPECT_EQ(game.UndoHistory[2], "54- 44");
+    EXPECT_EQ(game.UndoHistory(2), "54- 44");
     game.UndoMove();
     EXPECT_EQ(game.Board, afterFirst);
     EXPECT_EQ(game.PlayerPos, 44);
@@ -224,9 +224,9 @@ TEST_F(RulesTest, ThousandAndOneMovesKeepTheNewestThousand) {
         Press(move % 2 ? KeyRight : KeyLeft);
     EXPECT_EQ(game.MoveCount, UndoSlots);
     EXPECT_EQ(game.PlayerPos, 46);
-    EXPECT_EQ(game.UndoHistory[1], "45- 46") << "move 2 is the oldest one kept";
-    EXPECT_EQ(game.UndoHistory[999], "45- 46");
-    EXPECT_EQ(game.UndoHistory[1000], "46- 45") << "move 1001 in the last slot";
+    EXPECT_EQ(game.UndoHistory(1), "45- 46") << "move 2 is the oldest one kept";
+    EXPECT_EQ(game.UndoHistory(999), "45- 46");
+    EXPECT_EQ(game.UndoHistory(1000), "46- 45") << "move 1001 in the last slot";
 
     for (int i = 0; i < UndoSlots; ++i)
         game.UndoMove();
@@ -243,8 +243,8 @@ TEST_F(RulesTest, ThousandAndOneMovesKeepTheNewestThousand) {
     game.UndoMove();
     Press(KeyDown);
     EXPECT_EQ(game.MoveCount, UndoSlots);
-    EXPECT_EQ(game.UndoHistory[1000], "55- 45");
-    EXPECT_EQ(game.UndoHistory[1], "45- 46");
+    EXPECT_EQ(game.UndoHistory(1000), "55- 45");
+    EXPECT_EQ(game.UndoHistory(1), "45- 46");
 }
 
 } // namespace

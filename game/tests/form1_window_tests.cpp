@@ -215,7 +215,7 @@ TEST_F(Form1Window, KeysMoveThePlayerAndRepaintOnlyTheirCells) {
         Settle();
         ++moveCount;
         EXPECT_EQ(g.MoveCount, moveCount);
-        EXPECT_EQ(g.UndoHistory[moveCount], m.record);
+        EXPECT_EQ(g.UndoHistory(moveCount), m.record);
         QSet<int> changed;
         for (int n = 1; n <= 100; ++n) {
             if (g.Board[n] != before[n]) {
@@ -263,9 +263,9 @@ TEST_F(Form1Window, KeysPressedDuringAMoveSoundAreHandledAfterIt) {
     QTRY_COMPARE_WITH_TIMEOUT(g.MoveCount, 3, 10000);
     EXPECT_TRUE(injectedInside) << "the keys were to arrive inside the first move";
     EXPECT_EQ(movesWhenInjected, 1);
-    EXPECT_EQ(g.UndoHistory[1], "93- 83");
-    EXPECT_EQ(g.UndoHistory[2], "92- 93");
-    EXPECT_EQ(g.UndoHistory[3], "82- 92, 72- 82");
+    EXPECT_EQ(g.UndoHistory(1), "93- 83");
+    EXPECT_EQ(g.UndoHistory(2), "92- 93");
+    EXPECT_EQ(g.UndoHistory(3), "82- 92, 72- 82");
     EXPECT_EQ(g.PlayerPos, 82);
     EXPECT_THAT(f.sounds, ::testing::ElementsAre(1, 2, 3));
     ExpectBoardDrawn();
