@@ -247,5 +247,74 @@ TEST_F(RulesTest, ThousandAndOneMovesKeepTheNewestThousand) {
     EXPECT_EQ(game.UndoHistory(1), "45- 46");
 }
 
+TEST_F(RulesTest, UndoAfterManyMovesTakesBackTheNewestThousandInOrder) {
+    // Pieces (1) and blocks (2) to push about; the only counted target is out of reach, so the
+    // walk never wins. After 2,500 moves the oldest record has given way 1,500 times: more
+    // often than there are slots.
+    constexpr int Moves = 2500, Forgotten = Moves - UndoSlots;
+    Arrange("0000000000"
+            "0000000000"
+            "0310001000"
+            "0020000100"
+            "0000400000"
+            "0100020300"
+            "0010001000"
+            "0002000100"
+            "0000300000"
+            "0000000000");
+    std::vector<std::string> records; // each move's record, built from the move itself
+    struct Position {
+        std::array<int16_t, 101> board;
+        int16_t player;
+    };
+    std::vector<Position> before; // the position before each of moves 1501 to 2500
+    int pushes = 0;               // among the moves kept
+    uint32_t seed = 7;
+    while (static_cast<int>(records.size()) < Moves) {
+        const int16_t key = NthKey(seed);
+        const int d = key == KeyLeft ? -1 : key == KeyUp ? -10 : key == KeyRight ? 1 : 10;
+        const int from = game.PlayerPos, to = from + d;
+        const Position position{game.Board, game.PlayerPos};
+        const bool push =
+            to >= 1 && to <= 100 && game.Board[to] != Floor && game.Board[to] != Target;
+        Press(key);
+        if (game.PlayerPos == from)
+            continue; // refused
+        std::string record = std::to_string(to) + "- " + std::to_string(from);
+        if (push)
+            record += ", " + std::to_string(to + d) + "- " + std::to_string(to);
+        records.push_back(record);
+        if (static_cast<int>(records.size()) > Forgotten) {
+            before.push_back(position);
+            pushes += push;
+        }
+    }
+    ASSERT_FALSE(game.GameOver);
+    ASSERT_GT(pushes, 20) << "the moves kept include pushes";
+    ASSERT_EQ(game.MoveCount, UndoSlots);
+
+    // The slots hold moves 1501 to 2500, oldest first.
+    auto expectNewestThousand = [&] {
+        for (int slot = 1; slot <= UndoSlots; ++slot)
+            ASSERT_EQ(game.UndoHistory(slot), records[Forgotten + slot - 1]) << "slot " << slot;
+    };
+    expectNewestThousand();
+
+    // Each undo takes back the newest move left, down to the position that move 1500 left.
+    for (int k = UndoSlots; k >= 1; --k) {
+        game.UndoMove();
+        ASSERT_EQ(game.Board, before[k - 1].board) << "undo of move " << Forgotten + k;
+        ASSERT_EQ(game.PlayerPos, before[k - 1].player) << "undo of move " << Forgotten + k;
+        ASSERT_EQ(game.MoveCount, k - 1);
+    }
+    host.Clear();
+    game.UndoMove();
+    EXPECT_EQ(host.log, std::vector<std::string>{FirstStep});
+
+    // Undone records stay in their slots, also after a new start, until moves write over them.
+    Play(LevelString({{45, '4'}, {50, '1'}, {60, '3'}}));
+    expectNewestThousand();
+}
+
 } // namespace
 } // namespace zobrak::test
