@@ -25,22 +25,33 @@ void Start(Game& game) {
     game.StartLevel();
 }
 
+// Fills the history with `moves` steps, left and right in turn between 44 and 45.
+void Walk(Game& game, int moves) {
+    const int16_t keys[2] = {zobrak::KeyLeft, zobrak::KeyRight};
+    for (int i = 0; i < moves; ++i)
+        game.Form_KeyDown(keys[i & 1], 0);
+}
+
+// A step with the history empty (Arg 0) or with all its records in force (Arg 1000), where the
+// oldest record gives way to each new one.
 void BM_StepKey(benchmark::State& state) {
     SilentHost host;
     Game game(host);
     Start(game);
+    const int records = static_cast<int>(state.range(0));
+    Walk(game, records);
     int16_t keys[2] = {zobrak::KeyLeft, zobrak::KeyRight};
     int16_t shift = 0;
-    int i = 0;
+    int i = records & 1;
     for (auto _ : state) {
         game.Form_KeyDown(keys[i], shift); // left and right in turn, between 44 and 45
         i ^= 1;
-        if (game.MoveCount >= 999) // stay clear of the full history
+        if (records == 0)
             game.MoveCount = 0;
     }
     benchmark::DoNotOptimize(game.Board);
 }
-BENCHMARK(BM_StepKey);
+BENCHMARK(BM_StepKey)->Arg(0)->Arg(zobrak::UndoSlots);
 
 void BM_PushKey(benchmark::State& state) {
     SilentHost host;
@@ -62,42 +73,26 @@ void BM_PushKey(benchmark::State& state) {
 }
 BENCHMARK(BM_PushKey);
 
-// A step while all 1000 records are in force: the oldest record gives way.
-void BM_StepKeyFullHistory(benchmark::State& state) {
-    SilentHost host;
-    Game game(host);
-    Start(game);
-    int16_t keys[2] = {zobrak::KeyLeft, zobrak::KeyRight};
-    int16_t shift = 0;
-    for (int i = 0; i < 1000; ++i)
-        game.Form_KeyDown(keys[i & 1], shift);
-    int i = 0;
-    for (auto _ : state) {
-        game.Form_KeyDown(keys[i], shift);
-        i ^= 1;
-    }
-    benchmark::DoNotOptimize(game.Board);
-}
-BENCHMARK(BM_StepKeyFullHistory);
-
+// The undo of a step, the newest of 1 record or of 1000.
 void BM_UndoStep(benchmark::State& state) {
     SilentHost host;
     Game game(host);
     Start(game);
-    int16_t key = zobrak::KeyLeft;
-    int16_t shift = 0;
-    game.Form_KeyDown(key, shift); // "44- 45"
+    const int records = static_cast<int>(state.range(0));
+    Walk(game, records);
+    const int16_t after = game.PlayerPos; // where the newest step went, from the other cell
+    const int16_t before = after == 44 ? 45 : 44;
     for (auto _ : state) {
         game.UndoMove();
         // Back to the position after the step.
-        game.Board[44] = 4;
-        game.Board[45] = 0;
-        game.PlayerPos = 44;
-        game.MoveCount = 1;
+        game.Board[after] = 4;
+        game.Board[before] = 0;
+        game.PlayerPos = after;
+        game.MoveCount = static_cast<int16_t>(records);
     }
     benchmark::DoNotOptimize(game.Board);
 }
-BENCHMARK(BM_UndoStep);
+BENCHMARK(BM_UndoStep)->Arg(1)->Arg(zobrak::UndoSlots);
 
 void BM_UndoPush(benchmark::State& state) {
     SilentHost host;
