@@ -1,9 +1,9 @@
 // The top-ten window as a player meets it: real windows in a private X server, clicks and keys
 // delivered through the window system's path.
 
+#include "core/tests/FifoWatch.h"
 #include "platform/tests/ConfigHome.h"
 #include "platform/tests/EventProbe.h"
-#include "platform/tests/FifoWatch.h"
 #include "platform/tests/RealBoxAnswer.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
@@ -345,7 +345,7 @@ TEST(StoredRowInTheLoadBox, MarkupIsShownAsTextAndNamesNoFile) {
     ini.write("[HiScores]\n0=" + QFile::encodeName(row) + "\n");
     ini.close();
 
-    FifoWatch watch(QFile::encodeName(fifo));
+    FifoWatch watch(QFile::encodeName(fifo).toStdString());
     const ShownBox box = AnswerRealBox([] { modHiScores::LoadTopTenBoard(); });
 
     ASSERT_TRUE(box.answered) << "no box";
