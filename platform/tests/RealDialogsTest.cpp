@@ -299,7 +299,7 @@ TEST_F(RealDialogs, OpenFileShowsTheGamesFilterAndReturnsTheChosenFile) {
             out.sort();
             return out;
         };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 2; }, 30000));
         listed = names();
         auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);

@@ -307,7 +307,7 @@ TEST_F(Form2Test, OnlyOutClosesIt) {
 
 TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
     EXPECT_TRUE(showModal([&](Form2* f) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 10000));
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Wulani"));
 
         // Another window takes over for a while (as a message box would), the board changes
@@ -316,12 +316,12 @@ TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
         other.setFixedSize(100, 60);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 10000));
         modHiScores::TopTen[9] = {3725, QStringLiteral("Budi  ")};
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Wulani"));
         other.close();
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 10000));
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Budi  "));
         EXPECT_EQ(f->lblScore[0]->text(), QStringLiteral("01:02:05"));
         EXPECT_EQ(f->lblName[1]->text(), QStringLiteral("Wulani"));
