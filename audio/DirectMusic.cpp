@@ -4,17 +4,16 @@
 #include "audio/MidiFile.h"
 #include "audio/Mixer.h"
 #include "audio/SynthEngine.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 using zobrak::audio::Mixer;
 
 namespace {
 // Far beyond any piece of background music; keeps a wrong file from filling the memory.
-constexpr std::uintmax_t kMaxMidiFileBytes = 16u << 20;
+constexpr std::size_t kMaxMidiFileBytes = 16u << 20;
 } // namespace
 
 bool DirectMusicSegment::SetStartPoint(int32_t startTicks) {
@@ -30,19 +29,11 @@ bool DirectMusicSegment::SetStandardMidiFile() {
 }
 
 std::shared_ptr<DirectMusicSegment> DirectMusicLoader::LoadSegment(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    const platform::RegularFileRead file =
+        platform::ReadRegularFile(path.c_str(), kMaxMidiFileBytes);
+    if (!file.ok() || file.bytes.empty())
         return nullptr;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > kMaxMidiFileBytes)
-        return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-        return nullptr;
+    std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
     if (!zobrak::audio::IsStandardMidiFile(bytes))
         return nullptr;
     return std::make_shared<DirectMusicSegment>(std::move(bytes));

@@ -2,6 +2,7 @@
 
 #include "audio/AudioLibraries.h"
 #include "audio/Mixer.h"
+#include "core/OpenedFile.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -10,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zobrak::audio {
@@ -66,17 +65,11 @@ void alsaSink(const char* /*file*/, int /*line*/, const char* function, int /*er
 // and only a regular file is read: a fifo or a device named as SoundFont would be read for
 // ever.
 bool isSoundFontFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
+    const OpenedFile file = OpenRegularFile(path.c_str());
     unsigned char head[12];
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    st.st_size >= off_t(sizeof head) &&
-                    ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
-                    std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
-    ::close(fd);
-    return ok;
+    return file.status == OpenedFile::Status::Open && file.info.st_size >= off_t(sizeof head) &&
+           ::pread(file.fd, head, sizeof head, 0) == ssize_t(sizeof head) &&
+           std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 struct Engine {

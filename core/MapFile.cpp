@@ -1,8 +1,9 @@
 #include "core/MapFile.h"
 
+#include "core/OpenedFile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,30 +49,22 @@ std::string LastMapLine(std::string_view bytes) {
 }
 
 bool ReadMapFile(const std::string& path, std::string& lastLine, std::string& reason) {
-    // Opened without blocking and refused unless it is a regular file: a device such as
-    // /dev/zero never ends and a pipe may never answer, and either would freeze the game.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
+    // Only a regular file: a device such as /dev/zero never ends and a pipe may never answer,
+    // and either would freeze the game.
+    const OpenedFile file = OpenRegularFile(path.c_str());
+    switch (file.status) {
+    case OpenedFile::Status::Open:
+        break;
+    case OpenedFile::Status::Missing:
+    case OpenedFile::Status::Failed:
+        reason = std::strerror(file.error);
+        return false;
+    case OpenedFile::Status::NotRegular:
+        reason = S_ISDIR(file.info.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        reason = "it is not a regular file";
-        return false;
-    }
+    const int fd = file.fd;
+    const struct stat& st = file.info;
     // Only the end of the file is read, so that its size costs nothing (a sparse file of a
     // terabyte reads as fast as a short one). The window holds the whole of any last line that
     // can be a level, with the line ends around it; a file no larger than it is read whole.

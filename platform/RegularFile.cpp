@@ -1,9 +1,10 @@
 #include "platform/RegularFile.h"
 
+#include "core/OpenedFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,23 +12,22 @@ namespace platform {
 
 RegularFileRead ReadRegularFile(const char* path, std::size_t limit) {
     RegularFileRead r;
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            r.status = RegularFileRead::Status::Failed;
-            r.error = errno;
-        }
+    const zobrak::OpenedFile file = zobrak::OpenRegularFile(path);
+    switch (file.status) {
+    case zobrak::OpenedFile::Status::Open:
+        break;
+    case zobrak::OpenedFile::Status::Missing:
         return r;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    case zobrak::OpenedFile::Status::NotRegular:
         r.status = RegularFileRead::Status::NotRegular;
         return r;
+    case zobrak::OpenedFile::Status::Failed:
+        r.status = RegularFileRead::Status::Failed;
+        r.error = file.error;
+        return r;
     }
+    const int fd = file.fd;
+    const struct stat& st = file.info;
     if (std::uintmax_t(st.st_size) > limit) {
         r.status = RegularFileRead::Status::TooBig;
         return r;

@@ -1,7 +1,9 @@
 #pragma once
-// One read of a whole file that the game keeps its own data in. Only a regular file is read: a
-// fifo may never answer and a device such as /dev/zero never ends. Plain C++, so that the
-// readers without Qt (the registry stand-in and its fuzzer) share it.
+// One read of a whole file from outside the game, up to a bound: the registry file, the settings
+// files, a piece of music. Only a regular file is read, opened through OpenRegularFile
+// ("core/OpenedFile.h"): a fifo may never answer and a device such as /dev/zero never ends.
+// Plain C++, so that the readers without Qt (the registry stand-in, the music loader and their
+// fuzzers) share it.
 
 #include <cstddef>
 #include <limits>
@@ -26,8 +28,8 @@ struct RegularFileRead {
     bool ok() const { return status == Status::Read; }
 };
 
-// Reads the file at `path` whole, when it is a regular file of at most `limit` bytes. Never
-// waits in open(), even on a fifo.
+// Reads the file at `path` whole, when it is a regular file of at most `limit` bytes. A path
+// that is no regular file is never opened, and one swapped for a fifo meanwhile never waited on.
 RegularFileRead ReadRegularFile(const char* path,
                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 

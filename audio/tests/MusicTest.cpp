@@ -5,14 +5,13 @@
 #include "audio/modDXMusic.h"
 #include "audio/modDXMusicState.h"
 #include "audio/tests/AudioTestSupport.h"
+#include "core/tests/FifoWatch.h"
+#include "core/tests/SwapBeforeOpen.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace audiotest;
@@ -313,7 +312,7 @@ TEST_F(MusicTest, NothingActsBeforeInitAfterCloseOrAfterAFailedInit) {
 namespace {
 
 // A SoundFont path that is no regular file (a fifo nobody writes, an endless device, a folder)
-// is refused at once instead of being read for ever.
+// is refused at once instead of being read for ever; the fifo is not even opened.
 TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
     const fs::path fifo = folder_ / "fifo.sf2";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -321,20 +320,46 @@ TEST_F(MusicTest, ASoundFontThatIsNoRegularFileIsRefusedAtOnce) {
     for (const fs::path& path : {fifo, fs::path("/dev/zero"), folder_}) {
         zobrak::audio::testing::ResetSharedSynth();
         setenv("ZOBRAK_SOUNDFONT", path.c_str(), 1);
+        FifoWatch watch(fifo);
         bool loaded = true;
-        Worker load([&] { loaded = zobrak::audio::SharedSynth() != nullptr; });
-        const bool done = load.FinishesWithin(std::chrono::seconds(20));
-        EXPECT_TRUE(done) << path << " is still being read after 20 s";
-        if (!done && path == fifo) {
-            // Let the stuck reader see the end of the file so that the test can end.
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        }
-        load.Join();
+        EXPECT_TRUE(ReturnsWithoutWaitingOn(
+            fifo, [&] { loaded = zobrak::audio::SharedSynth() != nullptr; }))
+            << path << " is still being read after 20 s";
         EXPECT_FALSE(loaded) << path;
+        EXPECT_FALSE(watch.opened()) << path << ": the fifo was opened to be read";
     }
     setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+}
+
+// A music file that is a fifo nobody writes to, or that becomes one between the look at it and
+// its open (another program swaps it), is refused at once: read, it would freeze the window.
+// The piece loaded before stays.
+TEST_F(MusicTest, AMusicFileThatIsOrBecomesAFifoIsRefusedWithoutWaiting) {
+    ready();
+    const auto segment = modDXMusic::Segment;
+    const fs::path music = folder_ / "Music3.mid";
+    const fs::path fifo = folder_ / "fifo";
+    const auto load = [&] {
+        EXPECT_TRUE(ReturnsWithoutWaitingOn(music, [] { modDXMusic::LoadMusic(3); }))
+            << "the music file is still being read after 20 s";
+        EXPECT_TRUE(fs::is_fifo(music));
+        EXPECT_EQ(modDXMusic::Segment, segment);
+    };
+    {
+        SCOPED_TRACE("a fifo");
+        ASSERT_EQ(mkfifo(music.c_str(), 0600), 0);
+        FifoWatch watch(music);
+        load();
+        EXPECT_FALSE(watch.opened()) << "the fifo was opened to be read";
+    }
+    {
+        SCOPED_TRACE("swapped for a fifo");
+        fs::remove(music);
+        WriteFile(music, MakeSmf(4));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        SwapBeforeOpen swap(music, [&] { fs::rename(fifo, music); });
+        load();
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The map-file reader: line ends, the last line, bounded memory, and files that cannot be read.
 
 #include "core/MapFile.h"
+#include "core/tests/FifoWatch.h"
 #include "core/tests/PeakMemory.h"
+#include "core/tests/TempDir.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,20 +17,7 @@
 
 namespace {
 
-// A folder of the test's own, removed with everything in it at the end.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string name = (std::filesystem::temp_directory_path() / "zobrak_map_XXXXXX").string();
-        if (::mkdtemp(name.data()) != nullptr)
-            path = name;
-    }
-    ~TempDir() {
-        if (!path.empty())
-            std::filesystem::remove_all(path);
-    }
-    std::string Path(const std::string& name) const { return path + "/" + name; }
-};
+using zobrak::TempDir;
 
 struct LineCase {
     const char* name;
@@ -75,8 +64,10 @@ TEST(MapFileRead, FilesThatCannotBeRead) {
     EXPECT_EQ(reason, "it is not a regular file");
     const std::string fifo = dir.Path("pipe.map");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatch watch(fifo);
     EXPECT_FALSE(zobrak::ReadMapFile(fifo, line, reason));
     EXPECT_EQ(reason, "it is not a regular file");
+    EXPECT_FALSE(watch.opened()) << "the fifo was opened to be read";
     EXPECT_EQ(line, "kept");
 }
 

@@ -1,8 +1,8 @@
 // A map file chosen through the main window: what its error box shows.
 
+#include "core/tests/FifoWatch.h"
 #include "game/tests/form1_support.h"
 #include "platform/QtDialogs.h"
-#include "platform/tests/FifoWatch.h"
 #include "platform/tests/RealBoxAnswer.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ TEST_F(Form1MapPath, MarkupInAFolderNameIsShownAsText) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + "/missing.map";
 
-    FifoWatch watch(QFile::encodeName(fifo));
+    FifoWatch watch(QFile::encodeName(fifo).toStdString());
     RealBoxes boxes(path);
     platform::setDialogs(&boxes);
     const ShownBox box =

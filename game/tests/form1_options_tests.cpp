@@ -4,6 +4,7 @@
 
 #include "audio/modDXMusicState.h"
 #include "audio/tests/MusicPieces.h"
+#include "core/tests/FifoWatch.h"
 #include "game/tests/form1_support.h"
 #include "platform/GameSettings.h"
 #include "platform/SettingsStore.h"
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace form1test;
@@ -744,12 +746,16 @@ TEST_P(Form1OptionsUnreadable, SettingsThatCannotBeReadLeaveTheDefaults) {
         WriteSettings("[Access]\nClearBoardPhrase=zzz\n" + QByteArray(1 << 20, '\n'));
         break;
     }
+    std::optional<FifoWatch> watch;
+    if (GetParam() == NotAFile::Fifo)
+        watch.emplace(QFile::encodeName(path).toStdString());
     StartUp(false);
     Visit([&](Form3& w) {
         EXPECT_FALSE(DoIt(w, QStringLiteral("zzz")));
         EXPECT_TRUE(DoIt(w, QStringLiteral("lorbek sunavi")));
         PressOk(w);
     });
+    EXPECT_FALSE(watch && watch->opened()) << "the fifo was opened to be read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Form1OptionsUnreadable,

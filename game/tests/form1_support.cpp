@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace form1test {
@@ -94,14 +95,19 @@ QPoint CentreOf(const QWidget* child) {
     return child->mapTo(child->window(), child->rect().center());
 }
 
+void HoldClock(zobrak::Form1& form) {
+    form.Timer1->setInterval(24 * 3600 * 1000); // a day
+}
+
 QByteArray TinyMidiFile(int note) {
     const unsigned char bytes[] = {
-        'M',  'T',  'h', 'd', 0,    0,    0,  6,  0,    0,    0,    1,   0, 96, // format 0, 1 track
-        'M',  'T',  'r', 'k', 0,    0,    0,  12,                               // track of 12 bytes
-        0x00, 0x90, 60,  100, 0x60, 0x80, 60, 0,  0x00, 0xFF, 0x2F, 0x00}; // note, end of track
+        'M',  'T',  'h',  'd', 0,    0,    0,    6,    0,  0, 0, 1, 0, 96, // format 0, 1 track
+        'M',  'T',  'r',  'k', 0,    0,    0,    14,                       // track of 14 bytes
+        0x00, 0x90, 60,   100, 0x95, 0x8C, 0x00, 0x80, 60, 0,              // 3600 beats of note
+        0x00, 0xFF, 0x2F, 0x00};                                           // end of track
     QByteArray smf(reinterpret_cast<const char*>(bytes), sizeof bytes);
     smf[24] = char(note); // the note on
-    smf[28] = char(note); // and its note off
+    smf[30] = char(note); // and its note off
     return smf;
 }
 

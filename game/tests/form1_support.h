@@ -61,7 +61,13 @@ void PointerOntoBackground(QWidget* window);
 // The middle of a child widget, in the window's coordinates.
 QPoint CentreOf(const QWidget* child);
 
-// A standard MIDI file with one short note.
+// Puts the next tick of the window's clock (Timer1) off for good, leaving the timer on: what
+// the clock shows then stays, however slow the machine, until the game stops the timer.
+void HoldClock(zobrak::Form1& form);
+
+// A small standard MIDI file of one note that lasts half an hour: a piece that has started
+// plays on for as long as any test may run, so that a test finds it playing however slow the
+// machine.
 QByteArray TinyMidiFile(int note = 60);
 
 // Fixture: a program folder of its own, scripted dialogs, and a shown main window.

@@ -214,7 +214,9 @@ class Form1Win : public Form1Test {
     }
 
     // Sets the clock one second short of h:m:s and lets it tick once, the way Timer1 does,
-    // so that the clock label shows h:m:s.
+    // so that the clock label shows h:m:s. Timer1 stays on, but its next tick is put off for
+    // good: the step sound before the win lets ticks run, and however slow the machine, none
+    // comes before the win stops the clock.
     void ClockAt(int h, int m, int s) {
         const int64_t before = int64_t(h) * 3600 + m * 60 + s - 1;
         ASSERT_GE(before, 0);
@@ -223,6 +225,7 @@ class Form1Win : public Form1Test {
         g.Minutes = int32_t(before / 60 % 60);
         g.Seconds = int32_t(before % 60);
         g.Timer1_Timer();
+        HoldClock(*form);
     }
 
     // The winning push; returns once the whole win sequence has run.

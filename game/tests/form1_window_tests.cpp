@@ -519,6 +519,9 @@ TEST_F(Form1Window, PlayAsksOnlyWhileAGameRuns) {
     EXPECT_EQ(f.game().Board, board);
     EXPECT_TRUE(f.Timer1->isActive());
 
+    // The win below comes before the first tick however slow the machine (its step sound lets
+    // ticks run).
+    HoldClock(f);
     dialogs->answerMessage(Button::Yes);
     Play();
     EXPECT_EQ(dialogs->calls(DialogKind::MessageBox).size(), 2u);

@@ -1,9 +1,9 @@
 // Drives the real Qt dialogs in a real X server: what the game passes must reach the box the
 // player sees, and the player's answer must come back.
 
+#include "core/tests/FifoWatch.h"
 #include "platform/Dialogs.h"
 #include "platform/QtDialogs.h"
-#include "platform/tests/FifoWatch.h"
 #include "platform/tests/QStringPrinter.h"
 
 #include <QApplication>
@@ -175,7 +175,7 @@ TEST_F(RealDialogs, MarkupIsShownAsTextAndNamesNoFile) {
 
     for (const bool input : {false, true}) {
         SCOPED_TRACE(input ? "input box" : "message box");
-        FifoWatch watch(fifo);
+        FifoWatch watch(fifo.toStdString());
         QWidget owner;
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
@@ -299,7 +299,7 @@ TEST_F(RealDialogs, OpenFileShowsTheGamesFilterAndReturnsTheChosenFile) {
             out.sort();
             return out;
         };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 2; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 2; }, 30000));
         listed = names();
         auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);

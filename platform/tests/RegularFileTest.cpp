@@ -3,6 +3,8 @@
 
 #include "platform/RegularFile.h"
 
+#include "core/tests/FifoWatch.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -72,13 +74,15 @@ TEST_F(RegularFile, RefusesWhatIsNoRegularFileWithoutWaitingOnIt) {
         {path("missing"), Status::Missing},
         {file + "/below a file", Status::Missing},
         {QFile::encodeName(dir_.path()).toStdString(), Status::NotRegular},
-        {fifo, Status::NotRegular}, // nobody writes to it: an open that waited would hang here
+        {fifo, Status::NotRegular}, // nobody writes to it: it is not even opened
         {"/dev/zero", Status::NotRegular},
     };
     for (const Case& c : cases) {
+        FifoWatch watch(fifo);
         const platform::RegularFileRead r = platform::ReadRegularFile(c.path.c_str(), 1024);
         EXPECT_EQ(r.status, c.status) << c.path;
         EXPECT_TRUE(r.bytes.empty()) << c.path;
+        EXPECT_FALSE(watch.opened()) << c.path << ": the fifo was opened to be read";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "core/tests/FifoWatch.h"
 #include "platform/tests/ConfigHome.h"
 #include "platform/tests/QStringPrinter.h"
 
@@ -311,15 +312,22 @@ TEST_F(SettingsStore, APathThatIsNotARegularFileIsRefusedAtOnce) {
     struct {
         const char* what;
         std::function<bool()> make;
+        bool fifo;
     } const cases[] = {
-        {"a fifo", [&] { return ::mkfifo(QFile::encodeName(file()).constData(), 0600) == 0; }},
-        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), file()); }},
+        {"a fifo", [&] { return ::mkfifo(QFile::encodeName(file()).constData(), 0600) == 0; },
+         true},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), file()); },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(file());
         ASSERT_TRUE(c.make());
+        std::optional<FifoWatch> watch;
+        if (c.fifo)
+            watch.emplace(QFile::encodeName(file()).toStdString());
         const StoreResult r = readSetting(App, Section, QStringLiteral("0"), QStringLiteral("d"));
+        EXPECT_FALSE(watch && watch->opened()) << "the fifo was opened to be read";
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(file())) << r.error.toStdString();
         EXPECT_FALSE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("a")).ok);

@@ -1,7 +1,7 @@
 // The read-only registry stand-in.
 
+#include "core/tests/FifoWatch.h"
 #include "platform/Registry.h"
-#include "platform/tests/FifoWatch.h"
 #include "platform/tests/RegistryFile.h"
 
 #include <cstdio>
@@ -57,7 +57,7 @@ TEST_F(RegistryFile, AStoreThatIsNoRegularFileOrTooBigCannotBeRead) {
     };
     for (const auto& c : cases) {
         setenv("ZOBRAK_REGISTRY", c.store().c_str(), 1);
-        FifoWatch watch(QByteArray::fromStdString(fifo));
+        FifoWatch watch(fifo);
         HKEY h = 0;
         EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, Msinfo, 0, KEY_ALL_ACCESS, &h),
                   c.readable ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)

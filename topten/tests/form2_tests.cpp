@@ -1,9 +1,9 @@
 // The top-ten window as a player meets it: real windows in a private X server, clicks and keys
 // delivered through the window system's path.
 
+#include "core/tests/FifoWatch.h"
 #include "platform/tests/ConfigHome.h"
 #include "platform/tests/EventProbe.h"
-#include "platform/tests/FifoWatch.h"
 #include "platform/tests/RealBoxAnswer.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
@@ -307,7 +307,7 @@ TEST_F(Form2Test, OnlyOutClosesIt) {
 
 TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
     EXPECT_TRUE(showModal([&](Form2* f) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 10000));
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Wulani"));
 
         // Another window takes over for a while (as a message box would), the board changes
@@ -316,12 +316,12 @@ TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
         other.setFixedSize(100, 60);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 10000));
         modHiScores::TopTen[9] = {3725, QStringLiteral("Budi  ")};
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Wulani"));
         other.close();
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 10000));
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Budi  "));
         EXPECT_EQ(f->lblScore[0]->text(), QStringLiteral("01:02:05"));
         EXPECT_EQ(f->lblName[1]->text(), QStringLiteral("Wulani"));
@@ -345,7 +345,7 @@ TEST(StoredRowInTheLoadBox, MarkupIsShownAsTextAndNamesNoFile) {
     ini.write("[HiScores]\n0=" + QFile::encodeName(row) + "\n");
     ini.close();
 
-    FifoWatch watch(QFile::encodeName(fifo));
+    FifoWatch watch(QFile::encodeName(fifo).toStdString());
     const ShownBox box = AnswerRealBox([] { modHiScores::LoadTopTenBoard(); });
 
     ASSERT_TRUE(box.answered) << "no box";

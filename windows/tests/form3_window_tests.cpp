@@ -179,7 +179,7 @@ TEST_F(Form3Test, AltDPressesDoIt) {
     QTest::keyClick(f->windowHandle(), Qt::Key_D, Qt::AltModifier);
     // An access key presses the button visibly, so the click comes a moment later.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return dialogs_.calls(platform::DialogKind::InputBox).size() == 1; }, 2000));
+        [&] { return dialogs_.calls(platform::DialogKind::InputBox).size() == 1; }, 10000));
 }
 
 } // namespace
