@@ -678,11 +678,12 @@ TEST_F(Form1Win, TheWindowPaintsWhileTheSaveWaitsForALockHeldElsewhere) {
     }
     ASSERT_EQ(holder.readLine(), "held\n");
 
-    bool requested = false, painted = false, storedWhenPainted = true;
+    bool requested = false, painted = false, inTheSave = false;
     PaintSpy spy(&f, [&] {
         if (requested && !painted) {
             painted = true;
-            storedWhenPainted = QFile::exists(StoreFile());
+            // The save has neither written nor handed over to the top-ten window yet.
+            inTheSave = !QFile::exists(StoreFile()) && f.findChildren<zobrak::Form2*>().isEmpty();
             holder.closeWriteChannel();
         }
     });
@@ -698,8 +699,8 @@ TEST_F(Form1Win, TheWindowPaintsWhileTheSaveWaitsForALockHeldElsewhere) {
     WinningPush();
     watch.Stop();
 
-    EXPECT_TRUE(painted) << "no repaint while the save waited";
-    EXPECT_FALSE(storedWhenPainted) << "painted only after the save";
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(inTheSave) << "no repaint while the save waited";
     for (const platform::DialogCall& box : dialogs->calls(DialogKind::MessageBox)) {
         ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
     }
