@@ -230,6 +230,22 @@ TEST_F(TopTenStore, AStoreThatIsNoINIFileIsReportedAndKeptBesideByTheNextSave) {
     EXPECT_EQ(TopTen, distinctBoard());
 }
 
+// With no board in the file that reads at all, a win stores the rows the game holds.
+TEST_F(TopTenStore, AWinOverAFileThatIsNoINIFileStoresTheRowsInMemory) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xff\xfe\x00\x01", 4));
+    f.close();
+    TopTen = distinctBoard();
+    win(5, QStringLiteral("Budi"));
+    EXPECT_TRUE(QFileInfo::exists(file() + QStringLiteral(".damaged")));
+    const QStringList rows = storedRows();
+    EXPECT_EQ(rows[9], QStringLiteral("Budi  5")) << rows.join('|').toStdString();
+    EXPECT_EQ(rows[8], QStringLiteral("Old 0 700")) << rows.join('|').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Old 9 709"))) << "the slowest row gives way";
+}
+
 TEST_F(TopTenStore, AValueThatIsNotTextCostsOnlyItsRow) {
     for (int k = 0; k < 10; ++k)
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
