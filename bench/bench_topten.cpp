@@ -1,15 +1,22 @@
 // The stored top ten: a load reads the file once, however large it is and however many rows it
-// has; a save never waits for locks or temporaries that killed saves left behind.
+// has; a save never waits for locks or temporaries that killed saves left behind; while a save
+// waits for a lock that another program holds, the program's events go on.
 
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "topten/modHiScores.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -82,5 +89,53 @@ void BM_SaveOverDebrisOfKilledSaves(benchmark::State& state) {
         state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_SaveOverDebrisOfKilledSaves)->Unit(benchmark::kMillisecond);
+
+// A save while another program holds the lock for good: it waits its two seconds and fails.
+// A timer of the program ticks every millisecond; the counter is the longest time between two
+// ticks across the save (the window's longest stall), the box of the failed save counted too.
+void BM_LongestStallWhileALockIsHeldElsewhere(benchmark::State& state) {
+    std::unique_ptr<QCoreApplication> app;
+    int argc = 1;
+    char name[] = "bench_topten";
+    char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    Home home;
+    QProcess holder;
+    holder.start(QStringLiteral("flock"),
+                 {home.file + QStringLiteral(".flock"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("echo held; exec cat >/dev/null")});
+    while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+    }
+    if (holder.readLine() != "held\n") {
+        state.SkipWithError("flock did not take the lock");
+        return;
+    }
+    double longestMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.start();
+        });
+        tick.start(1);
+        QTimer::singleShot(0, [&] {
+            sinceTick.start();
+            modHiScores::SaveTopTen();
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        longestMs = std::max(longestMs, double(longest) / 1e6);
+    }
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000);
+    if (home.dialogs.boxes != int(state.iterations()))
+        state.SkipWithError("a save did not fail as it should");
+    state.counters["longest_stall_ms"] = longestMs;
+}
+BENCHMARK(BM_LongestStallWhileALockIsHeldElsewhere)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -452,8 +452,10 @@ void Form1::GameWonWindows(int16_t total) {
     modHiScores::LastTime = total;
     modHiScores::CheckTopTen();
     if (modHiScores::NewEntry != 0) {
-        (new Form2(this))->exec();
+        // Stored before the window shows it (the window only reads the board): a game ended
+        // while it is up, by a log-out or a signal, keeps the record.
         modHiScores::SaveTopTen();
+        (new Form2(this))->exec();
         modHiScores::NewEntry = 0;
     }
 }

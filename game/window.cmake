@@ -32,4 +32,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZOBRAK_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(form1_tests PRIVATE
   zobrak_form1 Qt6::Test Qt6::GuiPrivate PkgConfig::ZOBRAK_XCB GTest::gtest GTest::gmock)
+# The game in a process of its own, for the test that ends it with a signal.
+add_executable(form1_win_child ${CMAKE_CURRENT_LIST_DIR}/tests/form1_win_child.cpp)
+target_link_libraries(form1_win_child PRIVATE zobrak_form1 Qt6::Test)
+target_compile_definitions(form1_tests PRIVATE
+  FORM1_WIN_CHILD="$<TARGET_FILE:form1_win_child>")
+add_dependencies(form1_tests form1_win_child)
 zobrak_add_test(form1_tests GUI)

@@ -8,12 +8,16 @@
 // costs only itself. Every write replaces the file whole (a new file, written, flushed to the
 // disk and renamed over the old one), so a reader or a crash sees the old file or the new one;
 // writers take turns through a lock (<file>.flock) that the system frees when its holder dies,
-// and give up after a short wait. A file that is not an INI file at all is kept beside
-// (<file>.damaged, or a numbered name when that is taken) before a write replaces it.
+// and give up after a short wait, during which the GUI thread's events other than input go on.
+// A file that is not an INI file at all is kept beside (<file>.damaged, or a numbered name when
+// that is taken) before a write replaces it. When the file is a symbolic link, the file it
+// names is the one replaced, and the lock, the temporary and a kept damaged file lie beside
+// that one: the link stays.
 
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <utility>
 
 namespace platform {
@@ -63,6 +67,17 @@ StoreResult writeSetting(const QString& application, const QString& section, con
 // stay as they were.
 StoreResult writeSettings(const QString& application, const QString& section,
                           const QList<std::pair<QString, QString>>& values);
+
+// What a change of a section makes of the section as it is stored: the values to set. It is
+// handed the keys as readSection gives them, or a failure when the file is not an INI file at
+// all (that file is kept beside before the values are written).
+using SectionChange = std::function<QList<std::pair<QString, QString>>(const SectionResult& now)>;
+
+// Reads the section again under the writers' lock, so that no other writer comes between the
+// read and the write, and stores what `change` makes of it in a single replacement of the
+// file, as writeSettings does.
+StoreResult updateSection(const QString& application, const QString& section,
+                          const SectionChange& change);
 
 // Deletes a section with all its keys. Fails when the section does not exist (with `missing`
 // set).

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace zobrak {
@@ -97,8 +98,16 @@ Form2::Form2(QWidget* owner)
 }
 
 void Form2::ShowTopTen() {
+    // Fastest first. A board the game wrote is in order already and is listed from its last row
+    // up; one loaded from a file stands in the file's order and is put in order here.
+    std::array<int, 10> order{};
+    for (int k = 0; k < 10; ++k)
+        order[k] = 9 - k;
+    std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+        return modHiScores::TopTen[a].Score < modHiScores::TopTen[b].Score;
+    });
     for (int k = 0; k < 10; ++k) {
-        const modHiScores::TopTenEntry& row = modHiScores::TopTen[9 - k];
+        const modHiScores::TopTenEntry& row = modHiScores::TopTen[order[k]];
         lblName[k]->setText(row.Name);
         lblScore[k]->setText(TimeText(static_cast<double>(row.Score)));
     }

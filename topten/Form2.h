@@ -33,7 +33,7 @@ class Form2 : public QDialog {
     std::array<QLabel*, 10> lblScore{};
     QToolButton* const Command1;
 
-    // Screen row k shows TopTen(9 - k): the fastest at the top.
+    // The rows fastest first: screen row k shows TopTen(9 - k) of a board in order.
     void ShowTopTen();
 
     static constexpr int ClientWidth = platform::Px(4980);

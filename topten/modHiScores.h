@@ -20,6 +20,7 @@ struct ModuleState {
     std::array<TopTenEntry, 10> TopTen{}; // index 0 the slowest, 9 the fastest
     int16_t LastTime = 0;                 // seconds of the level just won
     int16_t NewEntry = 0;                 // -1 when the last check entered the board
+    TopTenEntry Entered{};                // the row it entered, which the save stores
 };
 inline ModuleState State;
 

@@ -182,20 +182,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"9", "Tika  75"}},
                                  true,
                                  Rows({{"Tika  ", "00:01:15"}}, 9)},
-                      // Rows are listed as stored, without sorting: key 9 first.
+                      // Rows replaced by hand out of order are listed fastest first all the
+                      // same.
                       TopTenCase{"RowsReplacedByHand",
                                  {{"9", "Adi   3601"}, {"0", "Zed   5"}},
                                  false,
-                                 {{"Adi   ", "01:00:01"},
-                                  {"Start8", "00:01:48"},
-                                  {"Start7", "00:01:47"},
-                                  {"Start6", "00:01:46"},
-                                  {"Start5", "00:01:45"},
-                                  {"Start4", "00:01:44"},
-                                  {"Start3", "00:01:43"},
-                                  {"Start2", "00:01:42"},
+                                 {{"Zed   ", "00:00:05"},
                                   {"Start1", "00:01:41"},
-                                  {"Zed   ", "00:00:05"}}}),
+                                  {"Start2", "00:01:42"},
+                                  {"Start3", "00:01:43"},
+                                  {"Start4", "00:01:44"},
+                                  {"Start5", "00:01:45"},
+                                  {"Start6", "00:01:46"},
+                                  {"Start7", "00:01:47"},
+                                  {"Start8", "00:01:48"},
+                                  {"Adi   ", "01:00:01"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form1WindowButtons, TopTenWithAnUnreadableStoreOpensWithTheRowsInMemory) {
@@ -204,11 +205,11 @@ TEST_F(Form1WindowButtons, TopTenWithAnUnreadableStoreOpensWithTheRowsInMemory) 
     ASSERT_TRUE(platform::writeSetting(App, Section, "9", "Tika  75"));
     modHiScores::TopTen[3] = {42, QStringLiteral("Memori")};
     dialogs->answerMessage(platform::Button::Ok); // the load's failure message
-    QString fastest, badRow;
+    QString fastest, next;
     WhileUp<zobrak::Form2> watch([&](zobrak::Form2& top) {
         WaitActive(top);
         fastest = top.lblName[0]->text() + " " + top.lblScore[0]->text();
-        badRow = top.lblName[6]->text() + " " + top.lblScore[6]->text();
+        next = top.lblName[1]->text() + " " + top.lblScore[1]->text();
         top.Command1->click();
     });
     ClickButton(2);
@@ -216,9 +217,9 @@ TEST_F(Form1WindowButtons, TopTenWithAnUnreadableStoreOpensWithTheRowsInMemory) 
     const auto boxes = dialogs->calls(platform::DialogKind::MessageBox);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "LoadTopTenBoard");
-    // The bad key 3 keeps the row in memory; every other key is read.
-    EXPECT_EQ(badRow, "Memori 00:00:42");
-    EXPECT_EQ(fastest, "Tika   00:01:15");
+    // The bad key 3 keeps the row in memory; every other key is read. Fastest first.
+    EXPECT_EQ(fastest, "Memori 00:00:42");
+    EXPECT_EQ(next, "Tika   00:01:15");
     (void)f;
 }
 

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -172,6 +174,28 @@ QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Calls `onPaint` each time `window` itself is painted.
+class PaintSpy : public QObject {
+  public:
+    PaintSpy(QWidget* window, std::function<void()> onPaint)
+        : window_(window), onPaint_(std::move(onPaint)) {
+        window_->installEventFilter(this);
+    }
+    ~PaintSpy() override { window_->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            onPaint_();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void()> onPaint_;
+};
 
 class Form1Win : public Form1Test {
   protected:
@@ -601,7 +625,7 @@ TEST_F(Form1Win, AFailingSaveShowsItsBoxAndTheGameGoesOn) {
     EXPECT_THAT(boxes[0].text.toStdString(), ::testing::HasSubstr("Zobrak_prj"));
     EXPECT_EQ(boxes[0].icon, platform::Icon::None);
     EXPECT_EQ(boxes[0].buttons, platform::Buttons::Ok);
-    EXPECT_FALSE(modalAtTheBox) << "the box comes after the top-ten window has closed";
+    EXPECT_FALSE(modalAtTheBox) << "the box comes between the win window and the top ten";
     EXPECT_EQ(modHiScores::NewEntry, 0);
     EXPECT_EQ(modHiScores::TopTen[9].Name, "Budi  ") << "the board in memory keeps the entry";
     EXPECT_FALSE(QFile::exists(FolderPath("config/Zobrak_prj/Zobrak_prj.ini")));
@@ -613,6 +637,83 @@ TEST_F(Form1Win, AFailingSaveShowsItsBoxAndTheGameGoesOn) {
     Settle();
     EXPECT_EQ(f.game().PlayerPos, 11);
     EXPECT_EQ(dialogs->calls().size(), 3u) << "the map file, the name and the box only";
+}
+
+// Ended while the top-ten window is up (a log-out, a signal, the X server gone): the record is
+// stored already.
+TEST_F(Form1Win, AGameEndedWithTheTopTenWindowUpKeepsTheRecord) {
+    WriteFile("win.map", OnePushLevel);
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FolderPath("config"));
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    game.start(QStringLiteral(FORM1_WIN_CHILD), {FolderPath(), FolderPath("win.map")});
+    ASSERT_TRUE(game.waitForStarted(30000)) << game.errorString().toStdString();
+    QByteArray out;
+    while (!out.contains("top ten up\n")) {
+        ASSERT_TRUE(game.waitForReadyRead(60000))
+            << "the game did not get to its top-ten window: " << out.constData();
+        out += game.readAllStandardOutput();
+    }
+    game.terminate();
+    ASSERT_TRUE(game.waitForFinished(30000));
+    EXPECT_EQ(game.exitStatus(), QProcess::CrashExit) << "it ended by itself";
+
+    QSettings stored(StoreFile(), QSettings::IniFormat);
+    EXPECT_TRUE(stored.value("HiScores/9").toString().startsWith("Budi  "))
+        << ReadAll(StoreFile()).constData();
+}
+
+// Another program holds the lock when the game stores a record. The window goes on painting
+// while the save waits, and the save goes through once the lock is let go.
+TEST_F(Form1Win, TheWindowPaintsWhileTheSaveWaitsForALockHeldElsewhere) {
+    auto& f = OpenWinning();
+    PlayOnePushMap();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(StoreFile()).path()));
+    QProcess holder; // holds the lock until its input ends
+    holder.start(QStringLiteral("flock"),
+                 {StoreFile() + QStringLiteral(".flock"), QStringLiteral("sh"),
+                  QStringLiteral("-c"), QStringLiteral("echo held; exec cat >/dev/null")});
+    ASSERT_TRUE(holder.waitForStarted(30000)) << holder.errorString().toStdString();
+    while (!holder.canReadLine()) {
+        ASSERT_TRUE(holder.waitForReadyRead(30000)) << "flock did not take the lock";
+    }
+    ASSERT_EQ(holder.readLine(), "held\n");
+
+    bool requested = false, painted = false, inTheSave = false;
+    PaintSpy spy(&f, [&] {
+        if (requested && !painted) {
+            painted = true;
+            // The save has neither written nor handed over to the top-ten window yet.
+            inTheSave = !QFile::exists(StoreFile()) && f.findChildren<zobrak::Form2*>().isEmpty();
+            holder.closeWriteChannel();
+        }
+    });
+    dialogs->answerInput(QStringLiteral("Budi"), [&](const platform::DialogCall&) {
+        // The save comes next: a repaint asked for now can only be painted while it waits.
+        QTimer::singleShot(0, &f, [&] {
+            requested = true;
+            f.update();
+        });
+    });
+    dialogs->answerMessage(Button::Ok); // a failed save's box, should it come
+    ModalWatcher watch(CloseEach());
+    WinningPush();
+    watch.Stop();
+
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(inTheSave) << "no repaint while the save waited";
+    for (const platform::DialogCall& box : dialogs->calls(DialogKind::MessageBox)) {
+        ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+    }
+    EXPECT_THAT(watch.seen, ElementsAre("zobrak::Form4", "zobrak::Form2"));
+    QSettings stored(StoreFile(), QSettings::IniFormat);
+    EXPECT_TRUE(stored.value("HiScores/9").toString().startsWith("Budi  "));
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000); // false when it has ended already
+    EXPECT_EQ(holder.state(), QProcess::NotRunning);
+    dialogs->clear(); // the box's answer, when no box came
 }
 
 } // namespace

@@ -14,8 +14,12 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -332,6 +336,169 @@ TEST_F(SettingsStore, APathThatIsNotARegularFileIsRefusedAtOnce) {
         EXPECT_TRUE(r.error.contains(file())) << r.error.toStdString();
         EXPECT_FALSE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("a")).ok);
         EXPECT_FALSE(QFileInfo(file()).isFile()) << "the path is not replaced";
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/zero.flock"))) << "made beside a device";
+}
+
+// Players who keep their settings elsewhere link the file. Every write must reach the file the
+// link names, and the link must stay.
+TEST_F(SettingsStore, ALinkedFileStaysALinkAndEveryWriteReachesTheFileItNames) {
+    const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere"));
+    const QString target = elsewhere + QStringLiteral("/kept.ini");
+    const QString settingsFolder = QFileInfo(file()).path();
+    struct Case {
+        const char* what;
+        std::function<void()> link;
+    } const cases[] = {
+        {"an absolute link", [&] { ASSERT_TRUE(QFile::link(target, file())); }},
+        {"a relative link",
+         [&] {
+             ASSERT_EQ(::symlink("../elsewhere/kept.ini", QFile::encodeName(file()).constData()),
+                       0);
+         }},
+        {"a link to a link",
+         [&] {
+             const QString middle = elsewhere + QStringLiteral("/middle.ini");
+             ASSERT_TRUE(QFile::link(QStringLiteral("kept.ini"), middle));
+             ASSERT_TRUE(QFile::link(middle, file()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(settingsFolder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        c.link();
+        for (const bool fileThere : {false, true}) {
+            if (fileThere) {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("; by hand\n[Other]\nk=v\n");
+            } else {
+                QFile::remove(target);
+            }
+            for (const char* value : {"Budi  12", "Tika  7"}) {
+                ASSERT_TRUE(
+                    writeSetting(App, Section, QStringLiteral("0"), QString::fromLatin1(value)));
+                EXPECT_TRUE(QFileInfo(file()).isSymLink()) << "the link was replaced";
+                EXPECT_EQ(readSetting(App, Section, QStringLiteral("0"), QString()).value,
+                          QString::fromLatin1(value));
+                QFile kept(target);
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                const QByteArray bytes = kept.readAll();
+                EXPECT_TRUE(bytes.contains("0=" + QByteArray(value))) << bytes.constData();
+                EXPECT_EQ(bytes.contains("k=v"), fileThere) << bytes.constData();
+            }
+            // The lock lies beside the file, where writers through its own name find it; the
+            // link's folder holds the link alone.
+            EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".flock")));
+            EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".new")));
+            EXPECT_EQ(QDir(settingsFolder)
+                          .entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                     QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("Zobrak_prj.ini")});
+        }
+    }
+
+    // A damaged file is kept beside the file itself, and the box says where.
+    QFile junk(target);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("\xff\xfe\x00\x01", 4));
+    junk.close();
+    const StoreResult damaged = readSetting(App, Section, QStringLiteral("0"), QString());
+    EXPECT_TRUE(damaged.error.contains(target + QStringLiteral(".damaged")))
+        << damaged.error.toStdString();
+    ASSERT_TRUE(writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("Budi  3")));
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+    QFile kept(target + QStringLiteral(".damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("\xff\xfe\x00\x01", 4));
+}
+
+// Root may write anywhere: `body` runs in a child process without the powers that let it, and
+// its text comes back.
+QString withoutFilePowers(const std::function<QString()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return QStringLiteral("<no pipe>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            ::_exit(2);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        if (::syscall(SYS_capset, &header, data) != 0)
+            ::_exit(3);
+        const QByteArray text = body().toUtf8();
+        const bool written =
+            ::write(pipeEnds[1], text.constData(), size_t(text.size())) == ssize_t(text.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("<the child failed: %1>").arg(status);
+    return QString::fromUtf8(text);
+}
+
+// A write that fails says what stood in its way, not how a read or a lock failed on the way.
+TEST_F(SettingsStore, AFailedWriteSaysWhatStoodInItsWay) {
+    const QString folder = QFileInfo(file()).path();
+    const QByteArray native = QFile::encodeName(folder);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString says;
+    } const cases[] = {
+        {"a read-only folder, nothing in it yet", [] {},
+         QStringLiteral("its folder %1 cannot be written (Permission denied)").arg(folder)},
+        {"a read-only folder with the file and its lock",
+         [&] {
+             writeRaw("[HiScores]\n0=Budi  1\n");
+             QFile lock(file() + QStringLiteral(".flock"));
+             ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+         },
+         QStringLiteral("its folder %1 cannot be written (Permission denied)").arg(folder)},
+        {"a file that cannot be read",
+         [&] {
+             writeRaw("[HiScores]\n0=Budi  1\n");
+             ASSERT_TRUE(QFile::setPermissions(file(), QFileDevice::WriteOwner));
+         },
+         QStringLiteral("it cannot be read (Permission denied)")},
+        {"a fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0); },
+         QStringLiteral("it is not a regular file")},
+        {"links that go round in a circle",
+         [&] {
+             ASSERT_TRUE(QFile::link(file() + QStringLiteral(".other"), file()));
+             ASSERT_TRUE(QFile::link(file(), file() + QStringLiteral(".other")));
+         },
+         QStringLiteral("it cannot be read (Too many levels of symbolic links)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.make();
+        const bool readOnly = QByteArray(c.what).startsWith("a read-only");
+        if (readOnly) {
+            ASSERT_EQ(::chmod(native.constData(), 0555), 0);
+        }
+        const QString error = withoutFilePowers([] {
+            return writeSetting(App, Section, QStringLiteral("0"), QStringLiteral("Tika  2")).error;
+        });
+        ::chmod(native.constData(), 0755);
+        EXPECT_EQ(error, QStringLiteral("Cannot store \"HiScores/0\" in the settings file %1: %2.")
+                             .arg(file(), c.says));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,26 @@ TEST_F(TopTenStore, ALockThatCannotBeTakenFailsTheSaveSoonAndKeepsTheBoard) {
     dialogs_.clear();
     SaveTopTen();
     EXPECT_TRUE(dialogs_.calls().empty());
+}
+
+// The box of a save that fails says that the board could not be stored and why, in those
+// words, whatever failed on the way.
+TEST_F(TopTenStore, AFailedSaveSaysItCannotStoreTheBoard) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0600), 0);
+    LastTime = 10;
+    dialogs_.answerInput(QStringLiteral("Budi"));
+    dialogs_.answerMessage(platform::Button::Ok);
+    CheckTopTen();
+    SaveTopTen();
+    const auto boxes = dialogs_.calls(platform::DialogKind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("SaveTopTen"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Cannot store the section \"HiScores\" in the settings file %1: it is "
+                             "not a regular file.")
+                  .arg(file()));
+    EXPECT_EQ(TopTen[9], (TopTenEntry{10, QStringLiteral("Budi  ")})) << "the game keeps it";
 }
 
 // With a file-size limit a write stops short: the short file must never replace the board.

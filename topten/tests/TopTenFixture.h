@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -45,6 +46,25 @@ class TopTenStore : public ::testing::Test {
         return platform::readSetting(QStringLiteral("Zobrak_prj"), QStringLiteral("HiScores"),
                                      QString::number(key), QStringLiteral("<missing>"))
             .value;
+    }
+    // The stored text of every key, in key order.
+    static QStringList storedRows() {
+        QStringList rows;
+        for (int k = 0; k < 10; ++k)
+            rows.append(stored(k));
+        return rows;
+    }
+    // A win in `seconds` by `name`, as the win sequence runs it: the check with its nick name,
+    // and the save after a new entry. No failure box may come.
+    void win(int16_t seconds, const QString& name) {
+        modHiScores::LastTime = seconds;
+        dialogs_.answerInput(name);
+        modHiScores::CheckTopTen();
+        if (modHiScores::NewEntry != 0)
+            modHiScores::SaveTopTen();
+        modHiScores::NewEntry = 0;
+        for (const platform::DialogCall& c : dialogs_.calls(platform::DialogKind::MessageBox))
+            ADD_FAILURE() << c.title.toStdString() << ": " << c.text.toStdString();
     }
     // Expects exactly one failure box of `operation`, as the top-ten operations show it.
     void expectFailureBox(const char* operation) {

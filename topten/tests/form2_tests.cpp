@@ -215,6 +215,31 @@ TEST_F(Form2Test, RowsShowTheBoardFastestFirst) {
     }));
 }
 
+// A board as a hand may store it, out of order and with keys missing (the default hour): listed
+// fastest first all the same; rows of an equal time from the last key up, as for a board in
+// order.
+TEST_F(Form2Test, ABoardLoadedOutOfOrderIsListedFastestFirst) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ScopedConfigHome configHome(home.path());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Zobrak_prj")));
+    QFile ini(home.filePath(QStringLiteral("Zobrak_prj/Zobrak_prj.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[HiScores]\n0=Aaaaaa100\n1=Bbbbbb3000\n3=Dddddd5\n5=Ffffff3600\n7=Hhhhhh100\n");
+    ini.close();
+    modHiScores::LoadTopTenBoard();
+
+    EXPECT_TRUE(showModal([&](Form2* f) {
+        EXPECT_EQ(names(f), (QStringList{"Dddddd", "Hhhhhh", "Aaaaaa", "Bbbbbb", "Wulani", "Wulani",
+                                         "Wulani", "Ffffff", "Wulani", "Wulani"}));
+        EXPECT_EQ(scores(f),
+                  (QStringList{"00:00:05", "00:01:40", "00:01:40", "00:50:00", "01:00:00",
+                               "01:00:00", "01:00:00", "01:00:00", "01:00:00", "01:00:00"}));
+        QTest::keyClick(f->windowHandle(), Qt::Key_O, Qt::AltModifier);
+    }));
+    EXPECT_EQ(modHiScores::TopTen[0].Name, QStringLiteral("Aaaaaa")) << "the window only reads";
+}
+
 TEST_F(Form2Test, TenDefaultRows) {
     EXPECT_TRUE(showModal([&](Form2* f) {
         EXPECT_EQ(names(f), QStringList(10, QStringLiteral("Wulani")));
@@ -317,13 +342,13 @@ TEST_F(Form2Test, EveryActivationFillsTheRowsAgain) {
         other.show();
         other.activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 10000));
-        modHiScores::TopTen[9] = {3725, QStringLiteral("Budi  ")};
+        modHiScores::TopTen[9] = {125, QStringLiteral("Budi  ")};
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Wulani"));
         other.close();
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 10000));
         EXPECT_EQ(f->lblName[0]->text(), QStringLiteral("Budi  "));
-        EXPECT_EQ(f->lblScore[0]->text(), QStringLiteral("01:02:05"));
+        EXPECT_EQ(f->lblScore[0]->text(), QStringLiteral("00:02:05"));
         EXPECT_EQ(f->lblName[1]->text(), QStringLiteral("Wulani"));
         QTest::keyClick(f->windowHandle(), Qt::Key_O, Qt::AltModifier);
     }));

@@ -142,26 +142,19 @@ TEST_F(TopTenStore, ABoardWithABadRowSurvivesAWinWithEveryGoodRow) {
     expectFailureBox("LoadTopTenBoard");
 
     dialogs_.clear();
-    LastTime = 5;
-    dialogs_.answerInput(QStringLiteral("Budi"));
-    CheckTopTen();
-    ASSERT_EQ(NewEntry, -1);
-    SaveTopTen();
-    EXPECT_TRUE(dialogs_.calls(platform::DialogKind::MessageBox).empty());
-
-    QStringList storedRows;
-    for (int k = 0; k < 10; ++k)
-        storedRows.append(stored(k));
-    // Row 0, the slowest, gave way to the new time, as always; row 3 kept its default.
-    for (int k = 1; k < 10; ++k) {
+    win(5, QStringLiteral("Budi"));
+    const QStringList rows = storedRows();
+    // Row 3 held the default, the slowest row of all: it gave way to the new time, and every
+    // good row stays.
+    for (int k = 0; k < 10; ++k) {
         if (k != 3) {
             EXPECT_TRUE(
-                storedRows.contains(QString::fromLatin1(names[k]) + QString::number(900 - 80 * k)))
-                << names[k] << " is gone: " << storedRows.join(QLatin1Char('|')).toStdString();
+                rows.contains(QString::fromLatin1(names[k]) + QString::number(900 - 80 * k)))
+                << names[k] << " is gone: " << rows.join(QLatin1Char('|')).toStdString();
         }
     }
-    EXPECT_TRUE(storedRows.contains(QStringLiteral("Budi  5")));
-    EXPECT_TRUE(storedRows.contains(QStringLiteral("Wulani3600")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Budi  5")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("Wulani3600")));
 }
 
 // A Latin-1 name (not UTF-8) and a NUL used to make the whole file "damaged".
@@ -237,6 +230,22 @@ TEST_F(TopTenStore, AStoreThatIsNoINIFileIsReportedAndKeptBesideByTheNextSave) {
     EXPECT_EQ(TopTen, distinctBoard());
 }
 
+// With no board in the file that reads at all, a win stores the rows the game holds.
+TEST_F(TopTenStore, AWinOverAFileThatIsNoINIFileStoresTheRowsInMemory) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file()).path()));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xff\xfe\x00\x01", 4));
+    f.close();
+    TopTen = distinctBoard();
+    win(5, QStringLiteral("Budi"));
+    EXPECT_TRUE(QFileInfo::exists(file() + QStringLiteral(".damaged")));
+    const QStringList rows = storedRows();
+    EXPECT_EQ(rows[9], QStringLiteral("Budi  5")) << rows.join('|').toStdString();
+    EXPECT_EQ(rows[8], QStringLiteral("Old 0 700")) << rows.join('|').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Old 9 709"))) << "the slowest row gives way";
+}
+
 TEST_F(TopTenStore, AValueThatIsNotTextCostsOnlyItsRow) {
     for (int k = 0; k < 10; ++k)
         store(k, QStringLiteral("New %1 %2").arg(k).arg(100 + k));
@@ -280,6 +289,45 @@ TEST_F(TopTenStore, NamesOfEveryKindComeBackExactly) {
     LoadTopTenBoard();
     EXPECT_TRUE(dialogs_.calls().empty());
     EXPECT_EQ(TopTen, b);
+}
+
+// Each character that means something in the file, alone in a name, so that none hides behind
+// another one's quoting. Each is won in turn, faster than the one before; every save reads the
+// earlier ones back from the file and writes them again.
+TEST_F(TopTenStore, ANameWithTheFilesOwnCharactersComesBackFromEveryWin) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* name; // as the board keeps it
+    };
+    const Case cases[] = {
+        {"semicolon", "ab;cd", "ab;cd "},
+        {"hash", "#ab", "#ab   "},
+        {"equals", "a=b", "a=b   "},
+        {"quote", "a\"b", "a\"b   "},
+        {"backslash", "a\\b", "a\\b   "},
+        {"leading blanks", "  ab", "  ab  "},
+        {"trailing blanks", "ab  ", "ab    "},
+        {"all at once", " ;#=\"\\", " ;#=\"\\"},
+        {"comma", "a,b", "a,b   "},
+        {"only blanks", "      ", "      "},
+    };
+    int16_t seconds = 1000;
+    std::vector<TopTenEntry> won;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win(--seconds, QString::fromUtf8(c.typed));
+        won.push_back({seconds, QString::fromUtf8(c.name)});
+
+        State = {}; // the next start of the game
+        LoadTopTenBoard();
+        ASSERT_TRUE(dialogs_.calls(platform::DialogKind::MessageBox).empty())
+            << dialogs_.calls().back().text.toStdString();
+        EXPECT_EQ(TopTen[9], won.back());
+        for (const TopTenEntry& e : won)
+            EXPECT_NE(std::find(TopTen.begin(), TopTen.end(), e), TopTen.end())
+                << "lost: \"" << e.Name.toStdString() << "\"";
+    }
 }
 
 TEST_F(TopTenStore, AnUnwritableStoreFailsTheSaveAndKeepsTheBoard) {
@@ -406,7 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
         NickCase{"SixAccented", {"ÄÖÜäöü"}, "ÄÖÜäöü"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(TopTenStore, AStoreOutOfOrderLoadsAsItStandsAndRowZeroStillGivesWay) {
+// A board stored out of order (by hand, or with a default row among the others) loads as it
+// stands; a win still replaces its slowest row, never a faster one that stands first.
+TEST_F(TopTenStore, AStoreOutOfOrderLoadsAsItStandsAndItsSlowestRowGivesWay) {
     const int scores[] = {5, 900, 30, 2000, 1, 700, 44, 3000, 8, 100};
     for (int k = 0; k < 10; ++k)
         store(k, QStringLiteral("r%1    %2").arg(k).left(6) + QString::number(scores[k]));
@@ -414,16 +464,32 @@ TEST_F(TopTenStore, AStoreOutOfOrderLoadsAsItStandsAndRowZeroStillGivesWay) {
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(TopTen[k].Score, scores[k]);
 
-    LastTime = 2; // beats only the rows of 5 and 1 ... and row 9 is checked first
+    LastTime = 2;
     dialogs_.answerInput(QStringLiteral("Cepat"));
     CheckTopTen();
     EXPECT_EQ(NewEntry, -1);
-    // Row 0 (5 seconds, a good time) was overwritten, whatever it held.
-    for (const TopTenEntry& e : TopTen)
-        EXPECT_NE(e.Score, 5);
-    EXPECT_EQ(TopTen[0], (TopTenEntry{3000, QStringLiteral("r7    ")}));
+    EXPECT_EQ(TopTen[0], (TopTenEntry{2000, QStringLiteral("r3    ")}));
+    EXPECT_EQ(TopTen[7], (TopTenEntry{5, QStringLiteral("r0    ")}));
     EXPECT_EQ(TopTen[8], (TopTenEntry{2, QStringLiteral("Cepat ")}));
     EXPECT_EQ(TopTen[9], (TopTenEntry{1, QStringLiteral("r4    ")}));
+    for (const TopTenEntry& e : TopTen)
+        EXPECT_NE(e.Score, 3000);
+}
+
+// Rows a hand wrote: a fast one first, then a slow one, the rest missing (the default hour).
+TEST_F(TopTenStore, AWinNeverDropsAFasterRowOfTheFile) {
+    store(0, QStringLiteral("Aaaaaa100"));
+    store(1, QStringLiteral("Bbbbbb3000"));
+    LoadTopTenBoard();
+    win(50, QStringLiteral("Cepat"));
+    const QStringList rows = storedRows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Aaaaaa100"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Bbbbbb3000"))) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Cepat 50"))) << rows.join('|').toStdString();
+    EXPECT_EQ(rows.count(QStringLiteral("Wulani3600")), 7) << rows.join('|').toStdString();
+    // Stored in order, the fastest last.
+    EXPECT_EQ(rows[9], QStringLiteral("Cepat 50"));
+    EXPECT_EQ(rows[8], QStringLiteral("Aaaaaa100"));
 }
 
 TEST_F(TopTenStore, SortPutsWholeRowsInOrderLargestFirst) {
