@@ -1,6 +1,7 @@
 // Figures for the audio part. Output is offline (the benchmark calls the mixer itself), so the
 // numbers are the work of the mixer and the synthesiser, not the device's pace; only
-// BM_DevicePaceCpu opens the device, to show what its pace costs on its own.
+// BM_DevicePaceCpu opens the device, to show what its pace costs on its own. Only the music
+// module's own calls are used, so that the same file measures an older build side by side.
 
 #include "audio/AudioDevice.h"
 #include "audio/Mixer.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -67,19 +69,61 @@ std::vector<uint8_t> busyPiece() {
     return smf;
 }
 
+// A piece of `events` events (notes struck and released on three channels, one tick apart, four
+// bytes an event), as large as a file of that many events is.
+std::vector<uint8_t> longPiece(int events) {
+    std::vector<uint8_t> smf = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    smf.reserve(smf.size() + 4 * std::size_t(events) + 4);
+    for (int i = 0; i < events; ++i) {
+        const int note = i / 2;
+        const uint8_t channel = uint8_t(note % 3);
+        const uint8_t key = uint8_t(48 + note % 24);
+        smf.insert(smf.end(), {uint8_t(i == 0 ? 0 : 1), uint8_t((i % 2 ? 0x80 : 0x90) | channel),
+                               key, uint8_t(i % 2 ? 0 : 90)});
+    }
+    smf.insert(smf.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const uint32_t n = uint32_t(smf.size() - 22);
+    for (int k = 0; k < 4; ++k)
+        smf[18 + k] = uint8_t(n >> (24 - 8 * k));
+    return smf;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 fs::path musicFolder() {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("zobrak-bench-" + std::to_string(getpid()));
         fs::create_directories(d);
-        const auto bytes = busyPiece();
-        std::ofstream(d / "Music1.mid", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        writeFile(d / "Music1.mid", busyPiece());
         const QByteArray idle = bench::BenchPiece(0); // the piece of the window's idle figure
         std::ofstream(d / "Music2.mid", std::ios::binary)
             .write(idle.constData(), std::streamsize(idle.size()));
         return d;
     }();
     return dir;
+}
+
+// Renders until the music sounds (a piece is read behind its start), at most for a minute of
+// waiting; the milliseconds that took.
+double renderUntilItSounds() {
+    Mixer& mixer = Mixer::global();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
+    for (;;) {
+        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
+        for (float v : out)
+            if (v != 0.0f)
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                 start)
+                    .count();
+        if (std::chrono::steady_clock::now() - start > std::chrono::minutes(1))
+            return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void startMusic(uint8_t piece = 1) {
@@ -91,6 +135,7 @@ void startMusic(uint8_t piece = 1) {
     modDXMusic::LoadMusic(piece);
     modDXMusic::SetMusicVolume(70);
     modDXMusic::PlayMusic();
+    renderUntilItSounds();
 }
 
 void BM_InitMusicFirst(benchmark::State& state) {
@@ -160,6 +205,86 @@ void BM_RenderIdlePiece(benchmark::State& state) {
     mixer.render(4096);
 }
 BENCHMARK(BM_RenderIdlePiece)->Unit(benchmark::kMicrosecond);
+
+long statusKiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key) {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return -1;
+}
+
+double heapMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
+// Loading and starting a piece of range(0) events: the time the calling (GUI) thread spends in
+// LoadMusic and PlayMusic (the figure), then how long until the piece sounds, the memory that
+// the piece holds while it plays, and the resident memory it adds at its peak. Once each, from
+// the smallest up: memory freed by one round may serve the next.
+void BM_StartPiece(benchmark::State& state) {
+    const int events = int(state.range(0));
+    writeFile(musicFolder() / "Music4.mid", longPiece(events));
+    writeFile(musicFolder() / "Music5.mid", longPiece(4));
+    modDXMusic::MusicFolder = musicFolder().string() + "/";
+    for (int k = 0; k < 6; ++k)
+        modDXMusic::MusicFiles[k] = "Music" + std::to_string(k) + ".mid";
+    modDXMusic::InitMusic();
+    zobrak::audio::testing::WaitForSynth();
+    modDXMusic::SetMusicVolume(70);
+    Mixer& mixer = Mixer::global();
+    double gui = 0, sounds = 0, held = 0, peak = 0;
+    for (auto _ : state) {
+        // From a tiny piece that plays, with what the last round left freed.
+        modDXMusic::StopMusic();
+        mixer.render(4096); // the fade-out, which would count as sound
+        modDXMusic::LoadMusic(5);
+        modDXMusic::PlayMusic();
+        renderUntilItSounds();
+        modDXMusic::StopMusic();
+        mixer.render(4096); // silent from here on
+        mixer.releaseFinished();
+        malloc_trim(0);
+        const double heap0 = heapMiB();
+        const long rss0 = statusKiB("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const auto t0 = std::chrono::steady_clock::now();
+        modDXMusic::LoadMusic(4);
+        modDXMusic::PlayMusic();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        gui = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        sounds = renderUntilItSounds();
+        mixer.render(4096);
+        held = heapMiB() - heap0;
+        peak = double(statusKiB("VmHWM:") - rss0) / 1024.0;
+    }
+    state.counters["gui_ms"] = gui;
+    state.counters["sounds_after_ms"] = sounds;
+    state.counters["held_MiB"] = held;
+    state.counters["peak_added_MiB"] = peak;
+    state.counters["bytes_per_event"] = held * (1 << 20) / events;
+    modDXMusic::StopMusic();
+    mixer.render(4096);
+    modDXMusic::LoadMusic(5);
+    modDXMusic::PlayMusic();
+    renderUntilItSounds();
+    modDXMusic::StopMusic();
+    mixer.render(4096);
+    mixer.releaseFinished();
+}
+BENCHMARK(BM_StartPiece)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlaySound(benchmark::State& state) {
     const auto id = int16_t(state.range(0));
