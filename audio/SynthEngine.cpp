@@ -146,9 +146,10 @@ fluid_synth_t* NewSynth(fluid_settings_t*& settings) {
     // The mixer applies the master volume itself; the synth renders at unity.
     fluid_settings_setnum(settings, "synth.gain", 1.0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    // Background music needs no more; it bounds the synthesiser's share of a core (the
-    // released tails are the first to give way).
-    fluid_settings_setint(settings, "synth.polyphony", 64);
+    // Dense passages of real pieces keep well over a hundred voices sounding (notes and their
+    // released tails); with fewer, notes are refused and tails cut. The synthesiser's own
+    // default, and what it renders only costs the voices that sound.
+    fluid_settings_setint(settings, "synth.polyphony", 256);
     // Pinning a large SoundFont in memory fails for normal users and only logs noise.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");

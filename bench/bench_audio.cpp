@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fluidsynth.h>
 #include <fstream>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -69,6 +70,36 @@ std::vector<uint8_t> busyPiece() {
     return smf;
 }
 
+// A dense passage for a minute: every beat, six notes on each of eight organ channels (two or
+// three voices a note), held for most of the beat, so that about 128 voices sound at once.
+std::vector<uint8_t> densePiece() {
+    std::vector<uint8_t> t;
+    const uint8_t programs[8] = {16, 17, 19, 20, 16, 17, 19, 20}; // organs: no long release
+    for (int c = 0; c < 8; ++c)
+        t.insert(t.end(), {0x00, uint8_t(0xC0 | c), programs[c]});
+    constexpr int kKeys = 6;
+    auto key = [](int c, int k, int beat) { return uint8_t(36 + 7 * k + (c + beat) % 4); };
+    for (int beat = 0; beat < 120; ++beat) {
+        for (int c = 0; c < 8; ++c)
+            for (int k = 0; k < kKeys; ++k)
+                t.insert(t.end(), {0x00, uint8_t(0x90 | c), key(c, k, beat), 64});
+        for (int c = 0; c < 8; ++c) {
+            for (int k = 0; k < kKeys; ++k) {
+                varLen(t, c == 0 && k == 0 ? 440 : 0);
+                t.insert(t.end(), {uint8_t(0x80 | c), key(c, k, beat), 0});
+            }
+        }
+        t.insert(t.end(), {0x28, 0xFF, 0x01, 0x00}); // a text event: the rest of the beat
+    }
+    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const uint32_t n = uint32_t(t.size());
+    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    smf.insert(smf.end(), t.begin(), t.end());
+    return smf;
+}
+
 // A piece of `events` events (notes struck and released on three channels, one tick apart, four
 // bytes an event), as large as a file of that many events is.
 std::vector<uint8_t> longPiece(int events) {
@@ -102,6 +133,7 @@ fs::path musicFolder() {
         const QByteArray idle = bench::BenchPiece(0); // the piece of the window's idle figure
         std::ofstream(d / "Music2.mid", std::ios::binary)
             .write(idle.constData(), std::streamsize(idle.size()));
+        writeFile(d / "Music3.mid", densePiece());
         return d;
     }();
     return dir;
@@ -205,6 +237,34 @@ void BM_RenderIdlePiece(benchmark::State& state) {
     mixer.render(4096);
 }
 BENCHMARK(BM_RenderIdlePiece)->Unit(benchmark::kMicrosecond);
+
+// The dense passage (about 128 voices, counted once a buffer) one device buffer at a time: what
+// the synthesiser's voices cost. The rate counter is how many seconds of it one core makes in a
+// second.
+void BM_RenderDensePassage(benchmark::State& state) {
+    startMusic(3);
+    Mixer& mixer = Mixer::global();
+    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
+    mixer.render(44100);
+    double voices = 0;
+    for (auto _ : state) {
+        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
+        benchmark::DoNotOptimize(out.data());
+        voices += fluid_synth_get_active_voice_count(zobrak::audio::SharedSynth());
+        if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState)) {
+            modDXMusic::PlayMusic();
+            mixer.render(44100);
+        }
+    }
+    state.counters["voices"] =
+        voices / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
+                           benchmark::Counter::kIsIterationInvariantRate);
+    modDXMusic::StopMusic();
+    mixer.render(4096);
+}
+BENCHMARK(BM_RenderDensePassage)->Unit(benchmark::kMicrosecond);
 
 long statusKiB(const char* key) {
     std::ifstream status("/proc/self/status");
