@@ -146,7 +146,8 @@ class PieceReader {
             if (at->base_) {
                 if (!resolve(at->base_, generation))
                     return false;
-                if (const PreparedPiece* base = at->base_->piece()) {
+                const PreparedPiece* base = at->base_->piece();
+                if (base && base->image) {
                     Outcome o = prepare(base->image, at->startTicks_, at->base_->path_, generation);
                     if (o.putAside)
                         return false;
