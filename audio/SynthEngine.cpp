@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fluidsynth.h>
 #include <glib.h>
+#include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,9 @@ int SDLCALL loadSynth(void* /*data*/) {
         loadChanged.wait(lock, [] { return !holdLoad; });
     }
     Mixer::global().provideSynth(SharedSynth());
+    // Reading the SoundFont leaves megabytes of small blocks freed (its parsed chunks) in this
+    // thread's heap, which the allocator would otherwise keep resident for good.
+    malloc_trim(0);
     std::lock_guard lock(loadMutex);
     loading = false;
     loadChanged.notify_all();
