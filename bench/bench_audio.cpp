@@ -41,6 +41,17 @@ void varLen(std::vector<uint8_t>& out, uint32_t v) {
         out.push_back(buf[n] | (n ? 0x80 : 0));
 }
 
+// A format-0 file, 480 ticks a quarter, of one track's events; its end of track is added.
+std::vector<uint8_t> fileOf(std::vector<uint8_t> track) {
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const uint32_t n = uint32_t(track.size());
+    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    smf.insert(smf.end(), track.begin(), track.end());
+    return smf;
+}
+
 // Background music of the usual kind: four-note chords on strings every beat with a piano
 // melody of eighth notes over them, for a minute.
 std::vector<uint8_t> busyPiece() {
@@ -61,13 +72,7 @@ std::vector<uint8_t> busyPiece() {
         for (int k = 0; k < 4; ++k)
             t.insert(t.end(), {0x00, 0x81, uint8_t(c[k]), 0});
     }
-    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
-                                0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    const uint32_t n = uint32_t(t.size());
-    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    smf.insert(smf.end(), t.begin(), t.end());
-    return smf;
+    return fileOf(t);
 }
 
 // A dense passage for a minute: every beat, six notes on each of eight organ channels (two or
@@ -91,33 +96,22 @@ std::vector<uint8_t> densePiece() {
         }
         t.insert(t.end(), {0x28, 0xFF, 0x01, 0x00}); // a text event: the rest of the beat
     }
-    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
-                                0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
-    const uint32_t n = uint32_t(t.size());
-    smf.insert(smf.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    smf.insert(smf.end(), t.begin(), t.end());
-    return smf;
+    return fileOf(t);
 }
 
 // A piece of `events` events (notes struck and released on three channels, one tick apart, four
 // bytes an event), as large as a file of that many events is.
 std::vector<uint8_t> longPiece(int events) {
-    std::vector<uint8_t> smf = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
-                                1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0};
-    smf.reserve(smf.size() + 4 * std::size_t(events) + 4);
+    std::vector<uint8_t> t;
+    t.reserve(4 * std::size_t(events));
     for (int i = 0; i < events; ++i) {
         const int note = i / 2;
         const uint8_t channel = uint8_t(note % 3);
         const uint8_t key = uint8_t(48 + note % 24);
-        smf.insert(smf.end(), {uint8_t(i == 0 ? 0 : 1), uint8_t((i % 2 ? 0x80 : 0x90) | channel),
-                               key, uint8_t(i % 2 ? 0 : 90)});
+        t.insert(t.end(), {uint8_t(i == 0 ? 0 : 1), uint8_t((i % 2 ? 0x80 : 0x90) | channel), key,
+                           uint8_t(i % 2 ? 0 : 90)});
     }
-    smf.insert(smf.end(), {0x00, 0xFF, 0x2F, 0x00});
-    const uint32_t n = uint32_t(smf.size() - 22);
-    for (int k = 0; k < 4; ++k)
-        smf[18 + k] = uint8_t(n >> (24 - 8 * k));
-    return smf;
+    return fileOf(std::move(t));
 }
 
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -170,6 +164,17 @@ void startMusic(uint8_t piece = 1) {
     renderUntilItSounds();
 }
 
+// Seconds of output that one core makes in a second, when an iteration renders a device buffer.
+benchmark::Counter realtimeRate() {
+    return benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
+                              benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void stopMusic() {
+    modDXMusic::StopMusic();
+    Mixer::global().render(4096);
+}
+
 void BM_InitMusicFirst(benchmark::State& state) {
     for (auto _ : state) {
         zobrak::audio::testing::ResetSharedSynth();
@@ -191,17 +196,14 @@ void BM_InitMusicAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_InitMusicAgain)->Unit(benchmark::kMicrosecond);
 
-// One device buffer of music with a step sound every 0.25 s; the rate counter is how many
-// seconds of output one core makes in a second.
-void BM_RenderMusicAndEffect(benchmark::State& state) {
-    startMusic();
+// Renders the piece that plays one device buffer an iteration, after `each`, starting it again
+// (and rendering into it) when it has ended.
+template <typename Each> void renderBuffers(benchmark::State& state, Each each) {
     Mixer& mixer = Mixer::global();
     std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
-    mixer.render(44100); // into the piece, chords sounding
-    int block = 0;
+    mixer.render(44100); // into the piece
     for (auto _ : state) {
-        if (block++ % 21 == 0)
-            Module1::PlaySound(int16_t(1 + block % 4));
+        each();
         mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
         benchmark::DoNotOptimize(out.data());
         if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState)) {
@@ -209,11 +211,19 @@ void BM_RenderMusicAndEffect(benchmark::State& state) {
             mixer.render(44100);
         }
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
-                           benchmark::Counter::kIsIterationInvariantRate);
-    modDXMusic::StopMusic();
-    mixer.render(4096);
+    state.counters["x_realtime"] = realtimeRate();
+    stopMusic();
+}
+
+// One device buffer of music with a step sound every 0.25 s; the rate counter is how many
+// seconds of output one core makes in a second.
+void BM_RenderMusicAndEffect(benchmark::State& state) {
+    startMusic();
+    int block = 0;
+    renderBuffers(state, [&] {
+        if (block++ % 21 == 0)
+            Module1::PlaySound(int16_t(1 + block % 4));
+    });
 }
 BENCHMARK(BM_RenderMusicAndEffect)->Unit(benchmark::kMicrosecond);
 
@@ -221,48 +231,19 @@ BENCHMARK(BM_RenderMusicAndEffect)->Unit(benchmark::kMicrosecond);
 // synthesiser's share of that figure. Run under callgrind for instructions per second of music.
 void BM_RenderIdlePiece(benchmark::State& state) {
     startMusic(2);
-    Mixer& mixer = Mixer::global();
-    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
-    mixer.render(44100);
-    for (auto _ : state) {
-        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
-        benchmark::DoNotOptimize(out.data());
-        if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState))
-            modDXMusic::PlayMusic();
-    }
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
-                           benchmark::Counter::kIsIterationInvariantRate);
-    modDXMusic::StopMusic();
-    mixer.render(4096);
+    renderBuffers(state, [] {});
 }
 BENCHMARK(BM_RenderIdlePiece)->Unit(benchmark::kMicrosecond);
 
 // The dense passage (about 128 voices, counted once a buffer) one device buffer at a time: what
-// the synthesiser's voices cost. The rate counter is how many seconds of it one core makes in a
-// second.
+// the synthesiser's voices cost.
 void BM_RenderDensePassage(benchmark::State& state) {
     startMusic(3);
-    Mixer& mixer = Mixer::global();
-    std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
-    mixer.render(44100);
     double voices = 0;
-    for (auto _ : state) {
-        mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
-        benchmark::DoNotOptimize(out.data());
-        voices += fluid_synth_get_active_voice_count(zobrak::audio::SharedSynth());
-        if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState)) {
-            modDXMusic::PlayMusic();
-            mixer.render(44100);
-        }
-    }
+    renderBuffers(
+        state, [&] { voices += fluid_synth_get_active_voice_count(zobrak::audio::SharedSynth()); });
     state.counters["voices"] =
         voices / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["x_realtime"] =
-        benchmark::Counter(double(zobrak::audio::kDeviceBufferFrames) / 44100.0,
-                           benchmark::Counter::kIsIterationInvariantRate);
-    modDXMusic::StopMusic();
-    mixer.render(4096);
 }
 BENCHMARK(BM_RenderDensePassage)->Unit(benchmark::kMicrosecond);
 
@@ -283,6 +264,17 @@ double heapMiB() {
     return double(m.uordblks + m.hblkhd) / (1 << 20);
 }
 
+// Plays a tiny piece, then stops it and lets go of every track, in silence: what a piece loaded
+// next holds is its own.
+void settleOnTheTinyPiece() {
+    stopMusic(); // a fade-out would count as sound
+    modDXMusic::LoadMusic(5);
+    modDXMusic::PlayMusic();
+    renderUntilItSounds();
+    stopMusic();
+    Mixer::global().releaseFinished();
+}
+
 // Loading and starting a piece of range(0) events: the time the calling (GUI) thread spends in
 // LoadMusic and PlayMusic (the figure), then how long until the piece sounds, the memory that
 // the piece holds while it plays, and the resident memory it adds at its peak. Once each, from
@@ -300,16 +292,8 @@ void BM_StartPiece(benchmark::State& state) {
     Mixer& mixer = Mixer::global();
     double gui = 0, sounds = 0, held = 0, peak = 0;
     for (auto _ : state) {
-        // From a tiny piece that plays, with what the last round left freed.
-        modDXMusic::StopMusic();
-        mixer.render(4096); // the fade-out, which would count as sound
-        modDXMusic::LoadMusic(5);
-        modDXMusic::PlayMusic();
-        renderUntilItSounds();
-        modDXMusic::StopMusic();
-        mixer.render(4096); // silent from here on
-        mixer.releaseFinished();
-        malloc_trim(0);
+        settleOnTheTinyPiece();
+        malloc_trim(0); // what the last round freed
         const double heap0 = heapMiB();
         const long rss0 = statusKiB("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
@@ -329,14 +313,7 @@ void BM_StartPiece(benchmark::State& state) {
     state.counters["held_MiB"] = held;
     state.counters["peak_added_MiB"] = peak;
     state.counters["bytes_per_event"] = held * (1 << 20) / events;
-    modDXMusic::StopMusic();
-    mixer.render(4096);
-    modDXMusic::LoadMusic(5);
-    modDXMusic::PlayMusic();
-    renderUntilItSounds();
-    modDXMusic::StopMusic();
-    mixer.render(4096);
-    mixer.releaseFinished();
+    settleOnTheTinyPiece();
 }
 BENCHMARK(BM_StartPiece)
     ->Arg(1000)
