@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace zobrak::audio {
@@ -49,9 +50,13 @@ class PieceReader {
         std::unique_lock lock(mutex_);
         return changed_.wait_until(lock, deadline, [&] { return !wanted_; });
     }
-    std::vector<testing::PieceWork> work() {
+    std::vector<testing::PieceWork> work(uint64_t after) {
         std::lock_guard lock(mutex_);
-        return work_;
+        std::vector<testing::PieceWork> out;
+        for (const testing::PieceWork& w : work_)
+            if (w.number > after)
+                out.push_back(w);
+        return out;
     }
 
   private:
@@ -186,7 +191,9 @@ class PieceReader {
 
     void log(testing::PieceWork::Kind kind, const std::string& path) {
         std::lock_guard lock(mutex_);
-        work_.push_back({kind, path, std::this_thread::get_id()});
+        if (work_.size() == 64)
+            work_.pop_front();
+        work_.push_back({++worked_, kind, path, std::this_thread::get_id()});
     }
 
     std::mutex mutex_;
@@ -197,7 +204,8 @@ class PieceReader {
     bool hold_ = false;
     bool held_ = false;
     std::string heldPath_;
-    std::vector<testing::PieceWork> work_;
+    std::deque<testing::PieceWork> work_; // the last few, for tests
+    uint64_t worked_ = 0;
 };
 
 std::shared_ptr<PieceLoad> PieceLoad::Read(std::string path, std::shared_ptr<PieceLoad> replaced) {
@@ -248,8 +256,8 @@ bool WaitForPieces(std::chrono::steady_clock::time_point deadline) {
     return PieceReader::get().waitForIdle(deadline);
 }
 
-std::vector<PieceWork> PieceWorkDone() {
-    return PieceReader::get().work();
+std::vector<PieceWork> PieceWorkDone(uint64_t after) {
+    return PieceReader::get().work(after);
 }
 
 } // namespace zobrak::audio::testing

@@ -77,13 +77,15 @@ bool WaitForPieces(std::chrono::steady_clock::time_point deadline);
 inline bool WaitForPieces() {
     return WaitForPieces(std::chrono::steady_clock::now() + std::chrono::seconds(30));
 }
-// Every file that the reader has read, and every piece it has prepared to its end, in order,
-// with the thread that did it.
+// The last files that the reader has read and pieces it has prepared to their end, with the
+// thread that did it, oldest first; each has a number one above the one before.
 struct PieceWork {
     enum class Kind { Read, Prepared };
+    uint64_t number;
     Kind kind;
     std::string path; // for a piece from a start point, its base's file
     std::thread::id thread;
 };
-std::vector<PieceWork> PieceWorkDone();
+// Those numbered above `after` (0: all that are kept, the last 64).
+std::vector<PieceWork> PieceWorkDone(uint64_t after = 0);
 } // namespace zobrak::audio::testing

@@ -509,18 +509,21 @@ class ReadingTest : public MusicTest {
         modDXMusic::PlayMusic();
         return render(kBlock);
     }
-    static bool prepared(const std::string& file, std::size_t since) {
+    // The number of the reader's latest work: what it does from now on is numbered above it.
+    static uint64_t lastWork() {
         const auto work = zobrak::audio::testing::PieceWorkDone();
-        for (std::size_t i = since; i < work.size(); ++i)
-            if (work[i].kind == zobrak::audio::testing::PieceWork::Kind::Prepared &&
-                work[i].path == file)
+        return work.empty() ? 0 : work.back().number;
+    }
+    static bool prepared(const std::string& file, uint64_t after) {
+        for (const auto& w : zobrak::audio::testing::PieceWorkDone(after))
+            if (w.kind == zobrak::audio::testing::PieceWork::Kind::Prepared && w.path == file)
                 return true;
         return false;
     }
 };
 
 TEST_F(ReadingTest, NothingIsReadOnTheThreadThatLoadsAndStarts) {
-    const std::size_t before = zobrak::audio::testing::PieceWorkDone().size();
+    const uint64_t before = lastWork();
     const std::thread::id caller = loadAndPlay(1);
     ASSERT_TRUE(zobrak::audio::testing::WaitForHeldRead(path(1), std::chrono::steady_clock::now() +
                                                                      std::chrono::seconds(20)));
@@ -532,17 +535,17 @@ TEST_F(ReadingTest, NothingIsReadOnTheThreadThatLoadsAndStarts) {
     EXPECT_LT(RelativeError(got, freshStartOfTheLoadedPiece()), kSameStart)
         << "it starts from its beginning";
 
-    const auto work = zobrak::audio::testing::PieceWorkDone();
-    ASSERT_GT(work.size(), before);
-    for (std::size_t i = before; i < work.size(); ++i) {
-        EXPECT_NE(work[i].thread, caller) << work[i].path;
-        EXPECT_NE(work[i].thread, std::this_thread::get_id()) << work[i].path;
+    const auto work = zobrak::audio::testing::PieceWorkDone(before);
+    ASSERT_FALSE(work.empty());
+    for (const auto& w : work) {
+        EXPECT_NE(w.thread, caller) << w.path;
+        EXPECT_NE(w.thread, std::this_thread::get_id()) << w.path;
     }
     EXPECT_TRUE(prepared(path(1), before));
 }
 
 TEST_F(ReadingTest, APieceAskedForWhileALargeOneIsReadIsTheOneThatPlays) {
-    const std::size_t before = zobrak::audio::testing::PieceWorkDone().size();
+    const uint64_t before = lastWork();
     loadAndPlay(3);
     ASSERT_TRUE(zobrak::audio::testing::WaitForHeldRead(path(3), std::chrono::steady_clock::now() +
                                                                      std::chrono::seconds(20)))
