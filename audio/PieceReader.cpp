@@ -4,7 +4,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <malloc.h>
 #include <mutex>
+#include <utility>
 
 namespace zobrak::audio {
 
@@ -19,8 +22,23 @@ class PieceReader {
 
     // Makes `load` the one to work on, putting aside the one under way.
     void want(const std::shared_ptr<PieceLoad>& load) {
+        std::shared_ptr<PieceLoad> before; // let go of after unlocking
         std::lock_guard lock(mutex_);
-        wantLocked(load);
+        before = wantLocked(load);
+    }
+
+    // Runs `free` on the reader's thread: a piece let go of is unmapped there (milliseconds for a
+    // large one), never on the GUI. At once when called there, or before the thread is there.
+    void letGo(std::function<void()> free) {
+        {
+            std::lock_guard lock(mutex_);
+            if (started_ && std::this_thread::get_id() != thread_) {
+                toFree_.push_back(std::move(free));
+                changed_.notify_all();
+                return;
+            }
+        }
+        free();
     }
 
     // Waits for `load`, asking for it only once nothing else is wanted.
@@ -29,7 +47,7 @@ class PieceReader {
         std::unique_lock lock(mutex_);
         while (!load->resolved()) {
             if (!wanted_)
-                wantLocked(load);
+                wantLocked(load); // nothing to let go of
             if (changed_.wait_until(lock, deadline) == std::cv_status::timeout)
                 return load->resolved();
         }
@@ -62,32 +80,46 @@ class PieceReader {
   private:
     PieceReader() = default;
 
-    void wantLocked(const std::shared_ptr<PieceLoad>& load) {
+    // Returns the load wanted before, for the caller to let go of once it has unlocked (a load
+    // let go of may let go of a piece, which takes the lock).
+    std::shared_ptr<PieceLoad> wantLocked(const std::shared_ptr<PieceLoad>& load) {
         if (load->resolved() || wanted_ == load)
-            return;
-        wanted_ = load;
+            return nullptr;
+        std::shared_ptr<PieceLoad> before = std::exchange(wanted_, load);
         ++generation_;
         if (!started_) {
-            std::thread(&PieceReader::run, this).detach();
+            std::thread reader(&PieceReader::run, this);
+            thread_ = reader.get_id();
+            reader.detach();
             started_ = true;
         }
         changed_.notify_all();
+        return before;
     }
 
     void run() {
         for (;;) {
             std::shared_ptr<PieceLoad> load;
+            std::vector<std::function<void()>> frees;
             uint64_t generation = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return wanted_ != nullptr; });
+                changed_.wait(lock, [&] { return wanted_ || !toFree_.empty(); });
                 load = wanted_;
+                frees.swap(toFree_);
                 generation = generation_;
             }
-            const bool done = resolve(load, generation);
+            for (auto& free : frees)
+                free();
+            const bool done = load && resolve(load, generation);
+            // What was read or freed leaves blocks in this thread's heap that the allocator
+            // would keep resident, up to twice the largest piece.
+            if (load || !frees.empty())
+                malloc_trim(0);
+            std::shared_ptr<PieceLoad> finished; // let go of after unlocking
             std::lock_guard lock(mutex_);
             if (done && wanted_ == load)
-                wanted_.reset();
+                finished = std::move(wanted_);
             changed_.notify_all();
         }
     }
@@ -114,7 +146,7 @@ class PieceReader {
         }
         if (putAside(generation))
             return {true, nullptr};
-        auto piece = std::make_shared<PreparedPiece>();
+        std::shared_ptr<PreparedPiece> piece = freedByTheReader(new PreparedPiece);
         piece->image = std::move(image);
         const bool read = ReadMidiSequence(*piece->image, startTicks, piece->sequence,
                                            [&] { return putAside(generation); });
@@ -133,7 +165,7 @@ class PieceReader {
         if (!file.ok())
             return {putAside(generation), nullptr};
         auto image =
-            std::make_shared<const std::vector<uint8_t>>(file.bytes.begin(), file.bytes.end());
+            freedByTheReader(new const std::vector<uint8_t>(file.bytes.begin(), file.bytes.end()));
         file.bytes = std::string();
         return prepare(std::move(image), 0, path, generation);
     }
@@ -189,6 +221,10 @@ class PieceReader {
         changed_.notify_all();
     }
 
+    template <typename T> static std::shared_ptr<T> freedByTheReader(T* p) {
+        return std::shared_ptr<T>(p, [](T* q) { get().letGo([q] { delete q; }); });
+    }
+
     void log(testing::PieceWork::Kind kind, const std::string& path) {
         std::lock_guard lock(mutex_);
         if (work_.size() == 64)
@@ -201,6 +237,8 @@ class PieceReader {
     std::shared_ptr<PieceLoad> wanted_;   // asked for last, until it is resolved
     std::atomic<uint64_t> generation_{0}; // one more at every wish: the work under way stops
     bool started_ = false;
+    std::thread::id thread_;
+    std::vector<std::function<void()>> toFree_;
     bool hold_ = false;
     bool held_ = false;
     std::string heldPath_;

@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fluidsynth.h>
 #include <fstream>
@@ -259,26 +260,47 @@ long statusKiB(const char* key) {
     return -1;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double heapMiB() {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks + m.hblkhd) / (1 << 20);
 }
 
-// Plays a tiny piece, then stops it and lets go of every track, in silence: what a piece loaded
-// next holds is its own.
-void settleOnTheTinyPiece() {
-    stopMusic(); // a fade-out would count as sound
-    modDXMusic::LoadMusic(5);
-    modDXMusic::PlayMusic();
+// Plays the tiny piece from silence, then stops it and lets go of every track: what a piece
+// loaded next holds is its own. The milliseconds of its music calls, in which the piece before
+// is let go of.
+double settleOnTheTinyPiece() {
+    using Clock = std::chrono::steady_clock;
+    Mixer& mixer = Mixer::global();
+    Clock::duration calls{};
+    auto timed = [&](auto call) {
+        const auto t0 = Clock::now();
+        call();
+        calls += Clock::now() - t0;
+    };
+    timed([] { modDXMusic::StopMusic(); });
+    mixer.render(4096); // its fade-out, which would count as sound
+    timed([] {
+        modDXMusic::LoadMusic(5);
+        modDXMusic::PlayMusic();
+    });
     renderUntilItSounds();
-    stopMusic();
-    Mixer::global().releaseFinished();
+    timed([] { modDXMusic::StopMusic(); });
+    mixer.render(4096);
+    timed([&] { mixer.releaseFinished(); });
+    return std::chrono::duration<double, std::milli>(calls).count();
 }
 
 // Loading and starting a piece of range(0) events: the time the calling (GUI) thread spends in
 // LoadMusic and PlayMusic (the figure), then how long until the piece sounds, the memory that
-// the piece holds while it plays, and the resident memory it adds at its peak. Once each, from
-// the smallest up: memory freed by one round may serve the next.
+// the piece holds while it plays, the resident memory it adds at its peak, and the time of the
+// music calls that change to another piece and let go of it. Once each, from the smallest up:
+// memory freed by one round may serve the next.
 void BM_StartPiece(benchmark::State& state) {
     const int events = int(state.range(0));
     writeFile(musicFolder() / "Music4.mid", longPiece(events));
@@ -289,31 +311,34 @@ void BM_StartPiece(benchmark::State& state) {
     modDXMusic::InitMusic();
     zobrak::audio::testing::WaitForSynth();
     modDXMusic::SetMusicVolume(70);
-    Mixer& mixer = Mixer::global();
-    double gui = 0, sounds = 0, held = 0, peak = 0;
+    double gui = 0, guiCpu = 0, sounds = 0, held = 0, peak = 0, leave = 0;
     for (auto _ : state) {
         settleOnTheTinyPiece();
         malloc_trim(0); // what the last round freed
         const double heap0 = heapMiB();
         const long rss0 = statusKiB("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+        const double cpu0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         modDXMusic::LoadMusic(4);
         modDXMusic::PlayMusic();
         const auto t1 = std::chrono::steady_clock::now();
+        guiCpu = threadCpuMs() - cpu0;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         gui = std::chrono::duration<double, std::milli>(t1 - t0).count();
         sounds = renderUntilItSounds();
-        mixer.render(4096);
+        Mixer::global().render(4096);
         held = heapMiB() - heap0;
         peak = double(statusKiB("VmHWM:") - rss0) / 1024.0;
+        leave = settleOnTheTinyPiece();
     }
     state.counters["gui_ms"] = gui;
+    state.counters["gui_cpu_ms"] = guiCpu; // the calls' own work, without waiting for a core
     state.counters["sounds_after_ms"] = sounds;
     state.counters["held_MiB"] = held;
     state.counters["peak_added_MiB"] = peak;
     state.counters["bytes_per_event"] = held * (1 << 20) / events;
-    settleOnTheTinyPiece();
+    state.counters["leave_gui_ms"] = leave;
 }
 BENCHMARK(BM_StartPiece)
     ->Arg(1000)
