@@ -198,20 +198,24 @@ void BM_InitMusicAgain(benchmark::State& state) {
 BENCHMARK(BM_InitMusicAgain)->Unit(benchmark::kMicrosecond);
 
 // Renders the piece that plays one device buffer an iteration, after `each`, starting it again
-// (and rendering into it) when it has ended.
+// (and rendering into it) when it has ended. Counts the voices that sound, once a buffer.
 template <typename Each> void renderBuffers(benchmark::State& state, Each each) {
     Mixer& mixer = Mixer::global();
     std::vector<float> out(2 * zobrak::audio::kDeviceBufferFrames);
     mixer.render(44100); // into the piece
+    double voices = 0;
     for (auto _ : state) {
         each();
         mixer.render(out.data(), zobrak::audio::kDeviceBufferFrames);
         benchmark::DoNotOptimize(out.data());
+        voices += fluid_synth_get_active_voice_count(zobrak::audio::SharedSynth());
         if (!modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState)) {
             modDXMusic::PlayMusic();
             mixer.render(44100);
         }
     }
+    state.counters["voices"] =
+        voices / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["x_realtime"] = realtimeRate();
     stopMusic();
 }
@@ -236,15 +240,11 @@ void BM_RenderIdlePiece(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderIdlePiece)->Unit(benchmark::kMicrosecond);
 
-// The dense passage (about 128 voices, counted once a buffer) one device buffer at a time: what
-// the synthesiser's voices cost.
+// The dense passage (about 128 voices) one device buffer at a time: what the synthesiser's
+// voices cost.
 void BM_RenderDensePassage(benchmark::State& state) {
     startMusic(3);
-    double voices = 0;
-    renderBuffers(
-        state, [&] { voices += fluid_synth_get_active_voice_count(zobrak::audio::SharedSynth()); });
-    state.counters["voices"] =
-        voices / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    renderBuffers(state, [] {});
 }
 BENCHMARK(BM_RenderDensePassage)->Unit(benchmark::kMicrosecond);
 
