@@ -1,20 +1,16 @@
 #include "audio/DirectMusic.h"
 
 #include "audio/AudioDevice.h"
-#include "audio/MidiFile.h"
 #include "audio/Mixer.h"
+#include "audio/PieceReader.h"
 #include "audio/SynthEngine.h"
-#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using zobrak::audio::Mixer;
-
-namespace {
-// Far beyond any piece of background music; keeps a wrong file from filling the memory.
-constexpr std::size_t kMaxMidiFileBytes = 16u << 20;
-} // namespace
+using zobrak::audio::PieceLoad;
 
 bool DirectMusicSegment::SetStartPoint(int32_t startTicks) {
     if (startTicks < 0)
@@ -28,15 +24,26 @@ bool DirectMusicSegment::SetStandardMidiFile() {
     return true;
 }
 
-std::shared_ptr<DirectMusicSegment> DirectMusicLoader::LoadSegment(const std::string& path) {
-    const platform::RegularFileRead file =
-        platform::ReadRegularFile(path.c_str(), kMaxMidiFileBytes);
-    if (!file.ok() || file.bytes.empty())
+const std::vector<uint8_t>& DirectMusicSegment::Bytes() const {
+    static const std::vector<uint8_t> none;
+    if (!load_->Wait(std::chrono::steady_clock::now() + std::chrono::seconds(30)))
+        return none;
+    const zobrak::audio::PreparedPiece* piece = load_->piece();
+    return piece && piece->image ? *piece->image : none;
+}
+
+std::shared_ptr<DirectMusicSegment>
+DirectMusicLoader::LoadSegment(const std::string& path,
+                               const std::shared_ptr<DirectMusicSegment>& replacing) {
+    // What the file's entry tells is checked here, at once; its contents are the reader's.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
         return nullptr;
-    std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
-    if (!zobrak::audio::IsStandardMidiFile(bytes))
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > zobrak::audio::kMaxPieceFileBytes)
         return nullptr;
-    return std::make_shared<DirectMusicSegment>(std::move(bytes));
+    return std::make_shared<DirectMusicSegment>(
+        PieceLoad::Read(path, replacing ? replacing->Load() : nullptr));
 }
 
 bool DirectMusicLoader::SetSearchDirectory(const std::string& folder) {
@@ -121,7 +128,12 @@ DirectMusicPerformance::PlaySegment(const std::shared_ptr<DirectMusicSegment>& s
         return nullptr;
     Mixer& mixer = Mixer::global();
     std::erase_if(started_, [&](const auto& s) { return !mixer.trackPlaying(*s->Track()); });
-    auto track = mixer.makeTrack(segment->Bytes(), segment->StartPoint());
+    std::shared_ptr<PieceLoad> load = segment->Load();
+    if (segment->StartPoint() != 0)
+        load = PieceLoad::StartAt(load, segment->StartPoint());
+    else
+        load->Ask(); // the piece asked for last is the one read first
+    auto track = mixer.makeTrack(load);
     if (!track)
         return nullptr;
     auto state = std::make_shared<DirectMusicSegmentState>(track, segment);

@@ -10,25 +10,30 @@
 
 namespace zobrak::audio {
 class MusicTrack;
-}
+class PieceLoad;
+} // namespace zobrak::audio
 
 class DirectMusicSegment;
 class DirectMusicSegmentState;
 
-// A MIDI piece as loaded: the checked file image and where the next start begins.
+// A MIDI piece as loaded: the piece being read (or read) and where the next start begins.
 class DirectMusicSegment {
   public:
-    explicit DirectMusicSegment(std::vector<uint8_t> smf) : smf_(std::move(smf)) {}
+    explicit DirectMusicSegment(std::shared_ptr<zobrak::audio::PieceLoad> load)
+        : load_(std::move(load)) {}
     // Start point in MIDI ticks from the beginning of the piece.
     bool SetStartPoint(int32_t startTicks);
     bool SetStandardMidiFile();
 
     int32_t StartPoint() const { return startPoint_; }
     bool StandardMidiFile() const { return standardMidi_; }
-    const std::vector<uint8_t>& Bytes() const { return smf_; }
+    // The file of the piece that this segment plays, as it was read; empty when there is none.
+    // It waits for the read (at most 30 s): for tests, never called by the program.
+    const std::vector<uint8_t>& Bytes() const;
+    const std::shared_ptr<zobrak::audio::PieceLoad>& Load() const { return load_; }
 
   private:
-    std::vector<uint8_t> smf_;
+    std::shared_ptr<zobrak::audio::PieceLoad> load_;
     int32_t startPoint_ = 0;
     bool standardMidi_ = false;
 };
@@ -49,9 +54,14 @@ class DirectMusicSegmentState {
 
 class DirectMusicLoader {
   public:
-    // Reads a standard MIDI file whole. Empty for a missing, unreadable, empty, non-MIDI or
-    // truncated file.
-    std::shared_ptr<DirectMusicSegment> LoadSegment(const std::string& path);
+    // A standard MIDI file, read whole and prepared on the piece reader's thread: this returns at
+    // once. Empty for a missing, empty or too large file and for one that is no regular file.
+    // When the reader finds that the file is unreadable or no standard MIDI file (a text, a
+    // truncated file), the segment plays the piece of `replacing` (none when it is empty), the
+    // segment that it takes the place of: the piece loaded before stays.
+    std::shared_ptr<DirectMusicSegment>
+    LoadSegment(const std::string& path,
+                const std::shared_ptr<DirectMusicSegment>& replacing = nullptr);
     bool SetSearchDirectory(const std::string& folder);
 
     const std::string& SearchDirectory() const { return searchDirectory_; }
@@ -80,7 +90,9 @@ class DirectMusicPerformance {
     // plays.
     bool IsPlaying(const std::shared_ptr<DirectMusicSegment>& segment,
                    const std::shared_ptr<DirectMusicSegmentState>& segmentState) const;
-    // Starts segment at once from its start point, once. Empty on failure.
+    // Starts segment at once from its start point, once; a piece still being read starts once
+    // it is (and counts as playing meanwhile). Empty on failure, also when the segment has come
+    // to no piece.
     std::shared_ptr<DirectMusicSegmentState>
     PlaySegment(const std::shared_ptr<DirectMusicSegment>& segment, int32_t flags,
                 int32_t startTime);

@@ -140,6 +140,13 @@ void Mixer::silence() {
 
 void Mixer::startPending() {
     std::shared_ptr<MusicTrack> track = std::move(pending_);
+    const PreparedPiece* piece = track->load_->piece();
+    if (!piece) {
+        // Its file was no piece, nor was the one it replaced: nothing to play.
+        track->state_ = MusicTrack::State::Ended;
+        retire(std::move(track));
+        return;
+    }
     // A fresh start sounds the same every time: no voices, controllers or reverb left over,
     // and the first event on the first frame of a synth block.
     silence();
@@ -148,7 +155,10 @@ void Mixer::startPending() {
         fluid_synth_write_float(synth_, rest, scratchL_, 0, 1, scratchR_, 0, 1);
         synthBlockPos_ = 0;
     }
+    track->sequence_ = &piece->sequence;
     track->next_ = 0;
+    track->nextBlock_ = track->sequence_->events.empty() ? 0 : track->sequence_->events[0].wait;
+    track->sysexAt_ = 0;
     track->position_ = 0;
     track->sending_ = true;
     track->pedalsOff_ = false;
@@ -175,19 +185,21 @@ void Mixer::beginMusicFade() {
 int64_t Mixer::sendDue(MusicTrack& track) {
     if (!track.sending_)
         return INT64_MAX;
-    const std::vector<MidiEvent>& events = track.sequence_.events;
+    const MidiSequence& sequence = *track.sequence_;
+    const std::vector<MidiEvent>& events = sequence.events;
     // Events fall on block boundaries, and the rendering stops at each: they are sent just
     // before the block that they are due in.
-    for (; track.next_ < events.size() && events[track.next_].frame <= track.position_;
-         ++track.next_) {
+    for (; track.next_ < events.size() &&
+           MidiSequence::frameAt(track.nextBlock_) <= track.position_;) {
         const MidiEvent& e = events[track.next_];
-        switch (e.kind) {
-        case MidiEvent::Kind::SysEx:
-            fluid_synth_sysex(
-                synth_, reinterpret_cast<const char*>(track.sequence_.sysex.data() + e.sysexOffset),
-                int(e.sysexLength), nullptr, nullptr, nullptr, 0);
-            break;
-        case MidiEvent::Kind::Channel: {
+        if (e.status == MidiEvent::kSysEx) {
+            const uint8_t* at = sequence.sysex.data() + track.sysexAt_;
+            const uint32_t length = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
+                                    uint32_t(at[3]) << 24;
+            fluid_synth_sysex(synth_, reinterpret_cast<const char*>(at + 4), int(length), nullptr,
+                              nullptr, nullptr, 0);
+            track.sysexAt_ += 4 + length;
+        } else if (e.status != MidiEvent::kWait) {
             const int channel = e.status & 0x0F;
             switch (e.status >> 4) {
             case 0x8:
@@ -212,16 +224,16 @@ int64_t Mixer::sendDue(MusicTrack& track) {
                 fluid_synth_pitch_bend(synth_, channel, (e.data2 << 7) | e.data1);
                 break;
             }
-            break;
         }
-        }
+        if (++track.next_ < events.size())
+            track.nextBlock_ += events[track.next_].wait;
     }
     constexpr int kBlock = MidiSequence::kBlock;
     const int64_t block = track.position_ / kBlock - 1; // the player's run this stands for
-    if (track.position_ % kBlock != 0 || block < track.sequence_.lastBlock) {
+    if (track.position_ % kBlock != 0 || block < sequence.lastBlock) {
         if (track.next_ >= events.size())
             return kBlock - track.position_ % kBlock;
-        return events[track.next_].frame - track.position_;
+        return MidiSequence::frameAt(track.nextBlock_) - track.position_;
     }
     // The events are out: the player kept playing while a voice sounded (releasing the hold
     // pedals once), then two seconds more for the reverb, then reset the synth and ended.
@@ -253,7 +265,7 @@ int64_t Mixer::sendDue(MusicTrack& track) {
 void Mixer::renderMusic(float* out, int frames) {
     int done = 0;
     while (done < frames && synth_) {
-        if (fadeLeft_ == 0 && pending_)
+        if (fadeLeft_ == 0 && pending_ && pending_->load_->resolved())
             startPending();
         MusicTrack* source = fadeLeft_ > 0 ? fading_.get() : current_.get();
         if (!source)
@@ -368,17 +380,22 @@ void Mixer::awaitSynth() {
     synthFailed_ = false;
 }
 
-std::shared_ptr<MusicTrack> Mixer::makeTrack(const std::vector<uint8_t>& smf, int startTicks) {
+std::shared_ptr<MusicTrack> Mixer::makeTrack(std::shared_ptr<const PieceLoad> load) {
     {
         std::lock_guard lock(mutex_);
         if (synthFailed_)
             return nullptr;
     }
-    // Read here, on the GUI side: render() only sends what is in the list.
-    MidiSequence sequence;
-    if (!ReadMidiSequence(smf, startTicks, sequence))
+    if (!load || (load->resolved() && !load->piece()))
         return nullptr;
-    return std::shared_ptr<MusicTrack>(new MusicTrack(std::move(sequence)));
+    return std::shared_ptr<MusicTrack>(new MusicTrack(std::move(load)));
+}
+
+std::shared_ptr<MusicTrack> Mixer::makeTrack(const std::vector<uint8_t>& smf, int startTicks) {
+    auto piece = std::make_shared<PreparedPiece>();
+    if (!ReadMidiSequence(smf, startTicks, piece->sequence))
+        return nullptr;
+    return makeTrack(PieceLoad::Of(std::move(piece)));
 }
 
 void Mixer::startTrack(const std::shared_ptr<MusicTrack>& track) {
@@ -425,6 +442,7 @@ bool Mixer::trackPlaying(const MusicTrack& track) const {
     std::lock_guard lock(mutex_);
     switch (track.state_) {
     case MusicTrack::State::Pending:
+        return !track.waitsForNothing();
     case MusicTrack::State::Playing:
         return true;
     default:

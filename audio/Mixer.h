@@ -6,13 +6,14 @@
 // Threads: render() runs on the device's thread, the rest on the GUI thread, except
 // provideSynth(), which the SoundFont loader's thread calls once the synth is made. One plain
 // mutex guards the mixer's state; render() holds it while it renders, the other side only to
-// swap pointers and flags. A piece is read into an immutable event list (MidiSequence) when its
-// track is made, on the GUI side; render() sends those events to the synth itself, so it reads
-// no file, parses nothing, allocates and frees nothing. A track that render() has finished
-// with goes to a fixed set of slots, and the next GUI call takes it from there and frees it
-// after unlocking.
+// swap pointers and flags. A piece is read into an immutable event list (MidiSequence) on the
+// piece reader's thread (PieceReader.h); a track started before its piece is there waits for it,
+// and render() sends those events to the synth itself, so it reads no file, parses nothing,
+// allocates and frees nothing. A track that render() has finished with goes to a fixed set of
+// slots, and the next GUI call takes it from there and frees it after unlocking.
 
 #include "audio/MidiFile.h"
+#include "audio/PieceReader.h"
 
 #include <array>
 #include <cstddef>
@@ -48,10 +49,15 @@ class MusicTrack {
   private:
     friend class Mixer;
     enum class State { Ready, Pending, Playing, Ended };
-    explicit MusicTrack(MidiSequence sequence) : sequence_(std::move(sequence)) {}
-    const MidiSequence sequence_;
-    std::size_t next_ = 0;   // the next event to send
-    int64_t position_ = 0;   // frames rendered since the start
+    explicit MusicTrack(std::shared_ptr<const PieceLoad> load) : load_(std::move(load)) {}
+    // Pending also while the piece is being read; a load that comes to no piece ends the track.
+    bool waitsForNothing() const { return load_->resolved() && !load_->piece(); }
+    const std::shared_ptr<const PieceLoad> load_;
+    const MidiSequence* sequence_ = nullptr; // the load's, once the track plays
+    std::size_t next_ = 0;                   // the next event to send
+    int64_t nextBlock_ = 0;                  // the blocks that it waits in all since the start
+    std::size_t sysexAt_ = 0;                // where the next SysEx payload starts
+    int64_t position_ = 0;                   // frames rendered since the start
     bool sending_ = true;    // false once stopped: a stopped piece sends nothing more
     bool pedalsOff_ = false; // the hold pedals released once the last events are out
     int64_t endMsec_ = -1;   // when the quiet after the last voice ends the piece
@@ -90,11 +96,15 @@ class Mixer {
     // A new load has begun: later starts wait for it again.
     void awaitSynth();
 
-    // Music voice. makeTrack reads a standard MIDI file image into a new track; nullptr when
-    // the bytes are no standard MIDI file or the synth could not be loaded.
+    // Music voice. makeTrack makes a track of a piece; nullptr when the load has come to no
+    // piece or the synth could not be loaded.
+    std::shared_ptr<MusicTrack> makeTrack(std::shared_ptr<const PieceLoad> load);
+    // The same from a standard MIDI file image, read here on the caller's thread; nullptr also
+    // when the bytes are no standard MIDI file.
     std::shared_ptr<MusicTrack> makeTrack(const std::vector<uint8_t>& smf, int startTicks);
     // Starts track from its start point, ending the piece that sounds (faded out first); a
-    // piece started before the synth is there starts once it is.
+    // piece started before the synth or its events are there starts once they are, and one
+    // whose load comes to no piece ends.
     void startTrack(const std::shared_ptr<MusicTrack>& track);
     // Ends track: silent within kMusicFadeFrames of output; no reverb rings on.
     void stopTrack(const std::shared_ptr<MusicTrack>& track);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fluidsynth.h>
 #include <glib.h>
+#include <malloc.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -95,6 +96,9 @@ int SDLCALL loadSynth(void* /*data*/) {
         loadChanged.wait(lock, [] { return !holdLoad; });
     }
     Mixer::global().provideSynth(SharedSynth());
+    // Reading the SoundFont leaves megabytes of small blocks freed (its parsed chunks) in this
+    // thread's heap, which the allocator would otherwise keep resident for good.
+    malloc_trim(0);
     std::lock_guard lock(loadMutex);
     loading = false;
     loadChanged.notify_all();
@@ -139,9 +143,10 @@ fluid_synth_t* NewSynth(fluid_settings_t*& settings) {
     // The mixer applies the master volume itself; the synth renders at unity.
     fluid_settings_setnum(settings, "synth.gain", 1.0);
     fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    // Background music needs no more; it bounds the synthesiser's share of a core (the
-    // released tails are the first to give way).
-    fluid_settings_setint(settings, "synth.polyphony", 64);
+    // Dense passages of real pieces keep well over a hundred voices sounding (notes and their
+    // released tails); with fewer, notes are refused and tails cut. The synthesiser's own
+    // default, and what it renders only costs the voices that sound.
+    fluid_settings_setint(settings, "synth.polyphony", 256);
     // Pinning a large SoundFont in memory fails for normal users and only logs noise.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");

@@ -49,7 +49,9 @@ void LoadMusic(uint8_t Index) {
     Loader = DX->DirectMusicLoaderCreate();
     if (!Loader)
         return;
-    auto loaded = Loader->LoadSegment(path);
+    // The file is read behind this call; when it turns out to be no piece, the new segment
+    // plays the one loaded before.
+    auto loaded = Loader->LoadSegment(path, Segment);
     if (!loaded)
         return; // the piece loaded before stays
     Segment = std::move(loaded);

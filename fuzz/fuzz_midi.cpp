@@ -9,6 +9,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/DirectMusic.h"
 #include "audio/Mixer.h"
+#include "audio/PieceReader.h"
 #include "audio/SynthEngine.h"
 
 #include <cstdint>
@@ -100,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto segment = loader.LoadSegment(path);
     if (!segment)
         return 0;
+    // The file is read behind the load: play it once it is.
+    zobrak::audio::testing::WaitForPieces();
     segment->SetStandardMidiFile();
     segment->SetStartPoint(0);
     auto& mixer = zobrak::audio::Mixer::global();

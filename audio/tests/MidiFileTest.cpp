@@ -182,10 +182,50 @@ TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
     const auto segment = loader.LoadSegment((dir / "good.mid").string());
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment->Bytes(), good);
-    for (const char* bad : {"missing.mid", "folder.mid", "empty.mid", "text.mid", "truncated.mid"})
+    for (const char* bad : {"missing.mid", "folder.mid", "empty.mid"})
         EXPECT_FALSE(loader.LoadSegment((dir / bad).string())) << bad;
+    // What only the contents tell is found out behind the load: the segment then has no piece,
+    // or the piece of the segment it replaces.
+    for (const char* bad : {"text.mid", "truncated.mid"}) {
+        const auto none = loader.LoadSegment((dir / bad).string());
+        ASSERT_TRUE(none) << bad;
+        EXPECT_TRUE(none->Bytes().empty()) << bad;
+        const auto kept = loader.LoadSegment((dir / bad).string(), segment);
+        ASSERT_TRUE(kept) << bad;
+        EXPECT_EQ(kept->Bytes(), good) << bad;
+    }
     EXPECT_TRUE(loader.SetSearchDirectory(dir.string() + "/"));
     EXPECT_EQ(loader.SearchDirectory(), dir.string() + "/");
+}
+
+} // namespace
+
+namespace {
+
+// An event many years after the one before waits longer than one event can hold: events that
+// send nothing carry the rest of the wait, and it still falls on the run that sends it.
+TEST(MidiSequence, AWaitTooLongForOneEventIsCarriedByEventsThatSendNothing) {
+    const Bytes track = {0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF, // 16.7 s a quarter
+                         0x00, 0x90, 60,   100,                    // a note at once
+                         0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60,   0, // and its end 2^28 quarters later
+                         0x00, 0xFF, 0x2F, 0x00};
+    zobrak::audio::MidiSequence sequence;
+    ASSERT_TRUE(zobrak::audio::ReadMidiSequence(join({header(0, 1, 1), chunk("MTrk", track)}), 0,
+                                                sequence));
+    int64_t waited = 0, fillers = 0;
+    std::vector<uint8_t> sent;
+    for (const auto& e : sequence.events) {
+        waited += e.wait;
+        if (e.status == zobrak::audio::MidiEvent::kWait)
+            ++fillers;
+        else
+            sent.push_back(e.status);
+    }
+    EXPECT_EQ(sent, std::vector<uint8_t>({0x90, 0x80}));
+    EXPECT_GT(fillers, 0);
+    EXPECT_GT(waited, int64_t(1) << 32);
+    EXPECT_EQ(waited, sequence.lastBlock) << "the note's end is the last thing sent";
+    EXPECT_EQ(sequence.events.back().status, 0x80);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The music module through the mixer, rendered offline.
 
 #include "audio/Mixer.h"
+#include "audio/PieceReader.h"
 #include "audio/SynthEngine.h"
 #include "audio/modDXMusic.h"
 #include "audio/modDXMusicState.h"
@@ -44,9 +45,15 @@ class MusicTest : public ::testing::Test {
         modDXMusic::InitMusic();
         ASSERT_TRUE(modDXMusic::MusicReady) << zobrak::audio::LastSynthLogMessage();
         ASSERT_TRUE(zobrak::audio::testing::WaitForSynth()) << zobrak::audio::LastSynthLogMessage();
-        modDXMusic::LoadMusic(1);
+        load(1);
         ASSERT_TRUE(modDXMusic::Segment);
         modDXMusic::SetMusicVolume(70);
+    }
+    // LoadMusic, and the wait until the piece has been read behind it, so that what is rendered
+    // next is the piece from its first block.
+    static void load(uint8_t piece) {
+        modDXMusic::LoadMusic(piece);
+        ASSERT_TRUE(zobrak::audio::testing::WaitForPieces());
     }
     // The first block of piece 1 started on a quiet engine.
     std::vector<float> freshStart() {
@@ -130,6 +137,8 @@ struct BadFile {
 
 class BadMusicFile : public MusicTest, public ::testing::WithParamInterface<int> {};
 
+// A missing or empty file is refused at once and the segment stays; a file whose contents are
+// no piece is found out by the reader, and the new segment then plays the old piece.
 TEST_P(BadMusicFile, StopsTheMusicAndKeepsTheOldPiece) {
     std::vector<uint8_t> truncated = MakeSmf(4);
     truncated.resize(truncated.size() - 5);
@@ -143,9 +152,12 @@ TEST_P(BadMusicFile, StopsTheMusicAndKeepsTheOldPiece) {
     const std::vector<float> first = freshStart();
     render(Frames(0.5));
     const auto segment = modDXMusic::Segment;
-    modDXMusic::LoadMusic(3);
+    load(3);
     EXPECT_FALSE(playing());
-    EXPECT_EQ(modDXMusic::Segment, segment);
+    if (which < 2) {
+        EXPECT_EQ(modDXMusic::Segment, segment);
+    }
+    EXPECT_EQ(modDXMusic::Segment->Bytes(), MakeSmf(4)) << "the old piece stays loaded";
     EXPECT_EQ(PeakAbs(render(Frames(0.2)), 2 * Frames(0.010)), 0.0);
     modDXMusic::PlayMusic();
     EXPECT_LT(RelativeError(render(kBlock), first), kSameStart);
@@ -190,7 +202,7 @@ TEST_F(MusicTest, SloppyFilesThatTheSynthesiserPlaysAreHeardInFull) {
         modDXMusic::StopMusic();
         render(kBlock);
         WriteFile(folder_ / "Music3.mid", c.bytes);
-        modDXMusic::LoadMusic(3);
+        load(3);
         ASSERT_EQ(modDXMusic::Segment->Bytes(), c.bytes) << c.what << ": not loaded";
         modDXMusic::PlayMusic();
         EXPECT_LT(RelativeError(render(length), expected), kSameStart) << c.what;
@@ -339,23 +351,27 @@ TEST_F(MusicTest, AMusicFileThatIsOrBecomesAFifoIsRefusedWithoutWaiting) {
     const auto segment = modDXMusic::Segment;
     const fs::path music = folder_ / "Music3.mid";
     const fs::path fifo = folder_ / "fifo";
+    // The load and the reader's verdict behind it (Bytes waits for it), within a deadline.
     const auto load = [&] {
-        EXPECT_TRUE(ReturnsWithoutWaitingOn(music, [] { modDXMusic::LoadMusic(3); }))
-            << "the music file is still being read after 20 s";
+        EXPECT_TRUE(ReturnsWithoutWaitingOn(music, [] {
+            modDXMusic::LoadMusic(3);
+            (void)modDXMusic::Segment->Bytes();
+        })) << "the music file is still being read after 20 s";
         EXPECT_TRUE(fs::is_fifo(music));
-        EXPECT_EQ(modDXMusic::Segment, segment);
+        EXPECT_EQ(modDXMusic::Segment->Bytes(), MakeSmf(4)) << "the old piece stays loaded";
     };
     {
         SCOPED_TRACE("a fifo");
         ASSERT_EQ(mkfifo(music.c_str(), 0600), 0);
         FifoWatch watch(music);
         load();
+        EXPECT_EQ(modDXMusic::Segment, segment) << "a fifo is refused at once";
         EXPECT_FALSE(watch.opened()) << "the fifo was opened to be read";
     }
     {
         SCOPED_TRACE("swapped for a fifo");
         fs::remove(music);
-        WriteFile(music, MakeSmf(4));
+        WriteFile(music, MakeSmf(6)); // another piece than the one loaded
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         SwapBeforeOpen swap(music, [&] { fs::rename(fifo, music); });
         load();
@@ -393,6 +409,7 @@ class LoadingTest : public MusicTest {
     static void finishTheLoad() {
         zobrak::audio::testing::HoldSynthLoad(false);
         ASSERT_TRUE(zobrak::audio::testing::WaitForSynth());
+        ASSERT_TRUE(zobrak::audio::testing::WaitForPieces());
     }
 };
 
@@ -448,7 +465,7 @@ TEST_F(LoadingTest, TheLastStartAndVolumeDuringTheLoadAreTheOnesHeard) {
     // Piece 1 at volume 70 sounds otherwise.
     modDXMusic::StopMusic();
     render(kBlock);
-    modDXMusic::LoadMusic(1);
+    load(1);
     modDXMusic::SetMusicVolume(70);
     modDXMusic::PlayMusic();
     EXPECT_GT(RelativeError(render(Frames(1)), expected), 0.5);
@@ -470,6 +487,129 @@ TEST_F(LoadingTest, AFailedLoadEndsThePieceAndLaterStartsStaySilent) {
     EXPECT_FALSE(playing());
     EXPECT_EQ(PeakAbs(render(Frames(1))), 0.0);
     setenv("ZOBRAK_SOUNDFONT", soundFont.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Pieces are read on the reader's thread: LoadMusic and PlayMusic never wait for a read, and of
+// pieces asked for one after the other, the last one is the one that plays.
+class ReadingTest : public MusicTest {
+  protected:
+    void SetUp() override {
+        MusicTest::SetUp();
+        modDXMusic::InitMusic();
+        ASSERT_TRUE(modDXMusic::MusicReady);
+        ASSERT_TRUE(zobrak::audio::testing::WaitForSynth());
+        modDXMusic::SetMusicVolume(70);
+        WriteFile(folder_ / "Music3.mid", MakeSmf(100000)); // a large piece: 800 KB
+        zobrak::audio::testing::HoldPieceReads(true);
+    }
+    void TearDown() override {
+        zobrak::audio::testing::HoldPieceReads(false);
+        zobrak::audio::testing::WaitForPieces();
+        MusicTest::TearDown();
+    }
+    // LoadMusic and PlayMusic on a thread of their own, which must come back while the reader
+    // is held; the thread that made the calls.
+    static std::thread::id loadAndPlay(uint8_t piece) {
+        std::thread::id caller;
+        EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(20),
+                                  [&] {
+                                      caller = std::this_thread::get_id();
+                                      modDXMusic::LoadMusic(piece);
+                                      modDXMusic::PlayMusic();
+                                  }))
+            << "piece " << int(piece) << ": the calls waited for the reader";
+        return caller;
+    }
+    std::string path(int piece) const {
+        return (folder_ / ("Music" + std::to_string(piece) + ".mid")).string();
+    }
+    static void release() {
+        zobrak::audio::testing::HoldPieceReads(false);
+        ASSERT_TRUE(zobrak::audio::testing::WaitForPieces());
+    }
+    // What a start of the loaded piece sounds like on a quiet engine.
+    static std::vector<float> freshStartOfTheLoadedPiece() {
+        modDXMusic::StopMusic();
+        render(kBlock);
+        modDXMusic::PlayMusic();
+        return render(kBlock);
+    }
+    // The number of the reader's latest work: what it does from now on is numbered above it.
+    static uint64_t lastWork() {
+        const auto work = zobrak::audio::testing::PieceWorkDone();
+        return work.empty() ? 0 : work.back().number;
+    }
+    static bool prepared(const std::string& file, uint64_t after) {
+        for (const auto& w : zobrak::audio::testing::PieceWorkDone(after))
+            if (w.kind == zobrak::audio::testing::PieceWork::Kind::Prepared && w.path == file)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ReadingTest, NothingIsReadOnTheThreadThatLoadsAndStarts) {
+    const uint64_t before = lastWork();
+    const std::thread::id caller = loadAndPlay(1);
+    ASSERT_TRUE(zobrak::audio::testing::WaitForHeldRead(path(1), std::chrono::steady_clock::now() +
+                                                                     std::chrono::seconds(20)));
+    EXPECT_TRUE(playing()) << "a piece being read counts as playing";
+    EXPECT_EQ(PeakAbs(render(kBlock)), 0.0) << "it sounds once it is read";
+    release();
+    const std::vector<float> got = render(kBlock);
+    EXPECT_GT(PeakAbs(got), 0.01);
+    EXPECT_LT(RelativeError(got, freshStartOfTheLoadedPiece()), kSameStart)
+        << "it starts from its beginning";
+
+    const auto work = zobrak::audio::testing::PieceWorkDone(before);
+    ASSERT_FALSE(work.empty());
+    for (const auto& w : work) {
+        EXPECT_NE(w.thread, caller) << w.path;
+        EXPECT_NE(w.thread, std::this_thread::get_id()) << w.path;
+    }
+    EXPECT_TRUE(prepared(path(1), before));
+}
+
+TEST_F(ReadingTest, APieceAskedForWhileALargeOneIsReadIsTheOneThatPlays) {
+    const uint64_t before = lastWork();
+    loadAndPlay(3);
+    ASSERT_TRUE(zobrak::audio::testing::WaitForHeldRead(path(3), std::chrono::steady_clock::now() +
+                                                                     std::chrono::seconds(20)))
+        << "the large piece is being read";
+    const auto large = modDXMusic::SegmentState;
+    loadAndPlay(2);
+    EXPECT_FALSE(modDXMusic::Perf->IsPlaying(nullptr, large));
+    EXPECT_TRUE(playing());
+    release();
+    const std::vector<float> got = render(Frames(0.5));
+    EXPECT_GT(PeakAbs(got), 0.01);
+    EXPECT_EQ(modDXMusic::Segment->Bytes(), MakeSmf(8));
+    EXPECT_FALSE(prepared(path(3), before)) << "the large piece's read was dropped";
+    EXPECT_TRUE(prepared(path(2), before));
+    modDXMusic::StopMusic();
+    render(kBlock);
+    modDXMusic::PlayMusic();
+    EXPECT_LT(RelativeError(got, render(Frames(0.5))), kSameStart);
+}
+
+// A piece that cannot be loaded leaves the one asked for before it loaded, also when that one was
+// still being read: its read is taken up again and it plays.
+TEST_F(ReadingTest, AFileThatIsNoPieceAskedForDuringAReadKeepsThePieceBefore) {
+    WriteFile(folder_ / "Music4.mid", {'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'});
+    loadAndPlay(3);
+    ASSERT_TRUE(zobrak::audio::testing::WaitForHeldRead(path(3), std::chrono::steady_clock::now() +
+                                                                     std::chrono::seconds(20)));
+    loadAndPlay(4);
+    EXPECT_TRUE(playing());
+    release();
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(modDXMusic::Segment->Bytes(), MakeSmf(100000));
+    const std::vector<float> got = render(kBlock);
+    EXPECT_GT(PeakAbs(got), 0.01);
+    EXPECT_LT(RelativeError(got, freshStartOfTheLoadedPiece()), kSameStart);
 }
 
 } // namespace

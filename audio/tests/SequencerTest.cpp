@@ -234,4 +234,40 @@ TEST(Sequencer, AStartPointSkipsTheNotesBeforeItButNotTheProgram) {
     EXPECT_GT(MaxDiff(byTheMixer(full, 0, Frames(6)).out, expected.out), 0.01);
 }
 
+// A dense passage: 96 notes of an organ struck at once on eight channels and held. Every one of
+// them sounds (at least a voice a note), none is refused for want of a voice.
+TEST(Synth, ADensePassageKeepsEveryNoteSounding) {
+    constexpr int kChannels = 8, kKeys = 12;
+    Bytes events;
+    for (int c = 0; c < kChannels; ++c)
+        events.insert(events.end(), {0x00, uint8_t(0xC0 | c), 19}); // church organ
+    for (int c = 0; c < kChannels; ++c)
+        for (int k = 0; k < kKeys; ++k)
+            events.insert(events.end(), {0x00, uint8_t(0x90 | c), uint8_t(36 + 4 * k + c), 60});
+    for (int c = 0; c < kChannels; ++c) {
+        for (int k = 0; k < kKeys; ++k) {
+            PutVarLen(events, c == 0 && k == 0 ? 1920 : 0); // held four beats
+            events.insert(events.end(), {uint8_t(0x80 | c), uint8_t(36 + 4 * k + c), 0});
+        }
+    }
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    Bytes smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+    const Bytes c = chunk(events);
+    smf.insert(smf.end(), c.begin(), c.end());
+
+    Synth s;
+    ASSERT_TRUE(s.synth) << zobrak::audio::LastSynthLogMessage();
+    Mixer mixer;
+    mixer.provideSynth(s.synth);
+    auto track = mixer.makeTrack(smf, 0);
+    ASSERT_TRUE(track);
+    mixer.startTrack(track);
+    mixer.render(Frames(0.5));
+    EXPECT_GE(fluid_synth_get_active_voice_count(s.synth), kChannels * kKeys);
+    mixer.stopTrack(track);
+    track.reset();
+    mixer.render(Mixer::kMusicFadeFrames);
+    mixer.releaseFinished();
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "audio/Mixer.h"
 #include "audio/Module1.h"
 #include "audio/Module1State.h"
+#include "audio/PieceReader.h"
 #include "audio/SoundPlayer.h"
 #include "audio/modDXMusic.h"
 #include "audio/tests/AudioTestSupport.h"
@@ -180,6 +181,7 @@ TEST_F(PlaySoundTest, MusicGoesOnUnchangedUnderTheEffects) {
     modDXMusic::MusicFiles[0] = "Music0.mid";
     modDXMusic::InitMusic();
     modDXMusic::LoadMusic(0);
+    ASSERT_TRUE(zobrak::audio::testing::WaitForPieces()); // the piece is read behind the load
     modDXMusic::SetMusicVolume(50);
     auto music = [] {
         modDXMusic::StopMusic();
