@@ -171,10 +171,11 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
 
     Form_Load();
 
-    // Centred on the screen when first shown; the map list holds the focus.
+    // Centred on the screen when first shown, its title bar kept on it when it is too large
+    // (a screen drawn at twice the size); the map list holds the focus.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        move(platform::FramePlace(size(), area, area));
     }
     Combo1->setFocus();
 }
