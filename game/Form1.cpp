@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,10 +72,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     setFixedSize(Px(8490), Px(7560));
     setFont(platform::DesignFont(11, true));
     setMouseTracking(true);
-    QIcon icon;
-    icon.addPixmap(ResourcePicture(QStringLiteral("icon16")));
-    icon.addPixmap(ResourcePicture(QStringLiteral("icon32")));
-    setWindowIcon(icon);
+    setWindowIcon(platform::ProgramIcon());
     background_ = ResourcePicture(QStringLiteral("main_background"));
 
     for (int n = 1; n <= 100; ++n) {

@@ -24,6 +24,13 @@ QFont DesignFont(int pixels, bool bold) {
     return f;
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/icon16.png"));
+    icon.addFile(QStringLiteral(":/pictures/icon32.png"));
+    return icon;
+}
+
 void NoIcon(QWidget* window) {
     // An icon set explicitly, even an empty one, stops the search up the owners; the empty
     // one leaves the window's icon property unset.

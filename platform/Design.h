@@ -2,6 +2,7 @@
 // What every window of the game shares in how it is laid out.
 
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 
 class QWidget;
@@ -23,6 +24,9 @@ constexpr QRect PxRect(int left, int top, int width, int height) {
 // The game's sans-serif face at a size in pixels, so that the layout does not move with the
 // screen's dpi.
 QFont DesignFont(int pixels, bool bold);
+
+// The program's icon (the main window's), which every box carries too.
+QIcon ProgramIcon();
 
 // A window whose design has no icon: Qt would otherwise give it its owner's (or the
 // application's), which the window system then shows for it.
