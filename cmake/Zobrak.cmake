@@ -1,16 +1,15 @@
-# zobrak_add_test(<target> [GUI])
+# zobrak_add_test(<target> [GUI [WM]])
 # Registers a GoogleTest executable with CTest. Plain tests are discovered case by case;
 # a GUI test executable runs as one CTest test inside its own private X server, so that
-# parallel GUI tests never share focus or input.
+# parallel GUI tests never share focus or input. WM: the suite runs a second time, as
+# <target>_wm, with a window manager in its X server, as on a player's desktop.
 function(zobrak_add_test target)
-  cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WM" "" "" ${ARGN})
   if(ARG_GUI)
-    add_test(NAME ${target}
-             COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh $<TARGET_FILE:${target}>)
-    set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"
-      LABELS GUI
-      TIMEOUT 900)
+    zobrak_add_gui_run(${target} ${target})
+    if(ARG_WM)
+      zobrak_add_gui_run(${target}_wm ${target} XVFB --wm)
+    endif()
   else()
     include(GoogleTest)
     # Through env: gtest_discover_tests passes a list-valued ENVIRONMENT on as separate words,
@@ -19,6 +18,19 @@ function(zobrak_add_test target)
                  SDL_AUDIODRIVER=dummy ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endif()
+endfunction()
+
+# zobrak_add_gui_run(<name> <target> [XVFB <flag>...] [ENV <VAR=value>...] [ARGS <arg>...])
+# One CTest test <name>: the GUI test executable <target> with ARGS, in its own private X
+# server started with the XVFB flags of tests/with-xvfb.sh, with ENV added to its environment.
+function(zobrak_add_gui_run name target)
+  cmake_parse_arguments(ARG "" "" "XVFB;ENV;ARGS" ${ARGN})
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/with-xvfb.sh ${ARG_XVFB} $<TARGET_FILE:${target}>
+                   ${ARG_ARGS})
+  set(environment QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+                  ZOBRAK_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2 ${ARG_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS GUI TIMEOUT 900)
 endfunction()
 
 # zobrak_include_folders(<target> <PUBLIC|PRIVATE|INTERFACE> <folder>...)

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,10 +72,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     setFixedSize(Px(8490), Px(7560));
     setFont(platform::DesignFont(11, true));
     setMouseTracking(true);
-    QIcon icon;
-    icon.addPixmap(ResourcePicture(QStringLiteral("icon16")));
-    icon.addPixmap(ResourcePicture(QStringLiteral("icon32")));
-    setWindowIcon(icon);
+    setWindowIcon(platform::ProgramIcon());
     background_ = ResourcePicture(QStringLiteral("main_background"));
 
     for (int n = 1; n <= 100; ++n) {
@@ -171,10 +167,11 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
 
     Form_Load();
 
-    // Centred on the screen when first shown; the map list holds the focus.
+    // Centred on the screen when first shown, its title bar kept on it when it is too large
+    // (a screen drawn at twice the size); the map list holds the focus.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        move(platform::FramePlace(size(), area, area));
     }
     Combo1->setFocus();
 }

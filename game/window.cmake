@@ -25,11 +25,10 @@ add_executable(form1_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_options_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_pictures_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_player_tests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/form1_screen_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_win_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form1_window_tests.cpp)
 # The window tests read window properties (the icon) from the X server itself.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(ZOBRAK_XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(form1_tests PRIVATE
   zobrak_form1 Qt6::Test Qt6::GuiPrivate PkgConfig::ZOBRAK_XCB GTest::gtest GTest::gmock)
 # The game in a process of its own, for the test that ends it with a signal.
@@ -38,4 +37,7 @@ target_link_libraries(form1_win_child PRIVATE zobrak_form1 Qt6::Test)
 target_compile_definitions(form1_tests PRIVATE
   FORM1_WIN_CHILD="$<TARGET_FILE:form1_win_child>")
 add_dependencies(form1_tests form1_win_child)
-zobrak_add_test(form1_tests GUI)
+zobrak_add_test(form1_tests GUI WM)
+# Drawn twice as large on a small screen, as on a laptop that scales by two.
+zobrak_add_gui_run(form1_tests_scale2 form1_tests XVFB --wm --screen 1024x768
+  ENV QT_SCALE_FACTOR=2 ARGS --gtest_filter=Form1OnTheScreen.*)

@@ -15,7 +15,8 @@ enum class Button { Ok, Yes, No };
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    // Modal message box owned by `owner` (the active window when null).
+    // Modal message box owned by `owner` (when null, the modal window in front, else the
+    // active window).
     virtual Button messageBox(QWidget* owner, const QString& text, const QString& title, Icon icon,
                               Buttons buttons, Button defaultButton) = 0;
     // Modal input box; returns the text typed, empty on Cancel.

@@ -1,6 +1,6 @@
 #pragma once
 // The real dialogs: QMessageBox, QInputDialog and QFileDialog, modal and owned by the window
-// that asks (the active window when the caller names none).
+// that asks (the modal window in front, else the active window, when the caller names none).
 
 #include "platform/Dialogs.h"
 

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev libxkbcommon-dev
   libsdl2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont libasound2-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev fonts-liberation fonts-dejavu-core imagemagick
+  xvfb xauth xdotool x11-utils libx11-dev libxcb1-dev openbox fonts-liberation fonts-dejavu-core
+  imagemagick
 )
 
 missing=()

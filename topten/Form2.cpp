@@ -57,6 +57,7 @@ Form2::Form2(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Form2"));
     platform::NoIcon(this);
+    platform::KeepScreenPositionKnown(this);
     setFixedSize(ClientWidth, ClientHeight);
     background_ = QPixmap(QStringLiteral(":/pictures/topten_background.png"));
 

@@ -63,6 +63,7 @@ Form3::Form3(MainWindowLink& link, QWidget* owner)
       background_(QStringLiteral(":/pictures/options_background.png")) {
     setWindowTitle(QStringLiteral("Form3"));
     platform::NoIcon(this);
+    platform::KeepScreenPositionKnown(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedSize(Px(4500), Px(3765));

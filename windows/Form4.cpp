@@ -19,6 +19,7 @@ Form4::Form4(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("You Win !!!"));
     platform::NoIcon(this);
+    platform::KeepScreenPositionKnown(this);
     setFixedSize(ClientWidth, ClientHeight);
     picture_ = QPixmap(QStringLiteral(":/pictures/win.png"));
 

@@ -12,6 +12,7 @@ add_executable(form3_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/form3_more_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form3_music_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form3_phrase_tests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/form3_screen_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/form3_window_tests.cpp)
-target_link_libraries(form3_tests PRIVATE zobrak_form3 Qt6::Test GTest::gtest)
-zobrak_add_test(form3_tests GUI)
+target_link_libraries(form3_tests PRIVATE zobrak_form3 Qt6::Test PkgConfig::ZOBRAK_XCB GTest::gtest)
+zobrak_add_test(form3_tests GUI WM)

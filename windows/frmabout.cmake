@@ -13,8 +13,8 @@ add_executable(frmabout_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_sysinfo_tests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/frmabout_main.cpp)
-target_link_libraries(frmabout_tests PRIVATE zobrak_frmabout Qt6::Test GTest::gtest)
-zobrak_add_test(frmabout_tests GUI)
+target_link_libraries(frmabout_tests PRIVATE zobrak_frmabout Qt6::Test PkgConfig::ZOBRAK_XCB GTest::gtest)
+zobrak_add_test(frmabout_tests GUI WM)
 
 add_executable(fd_report ${CMAKE_CURRENT_LIST_DIR}/tests/fd_report.cpp)
 add_dependencies(frmabout_tests fd_report)

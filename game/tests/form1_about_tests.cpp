@@ -5,6 +5,7 @@
 #include "game/tests/form1_support.h"
 #include "platform/SettingsStore.h"
 #include "platform/tests/ConfigHome.h"
+#include "platform/tests/ScreenTruth.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/frmAbout.h"
@@ -78,9 +79,9 @@ void WaitActive(QWidget& w) {
     QCoreApplication::processEvents();
 }
 
-// The middle of a window's frame, in screen coordinates.
-QPoint FrameCentre(const QWidget& w) {
-    return w.frameGeometry().center();
+// The middle of a window's frame, where the window system shows it.
+QPoint FrameCentre(QWidget& w) {
+    return screentruth::FrameOnceShown(&w).center();
 }
 
 class Form1WindowButtons : public Form1Test {

@@ -8,6 +8,7 @@
 #include "game/tests/form1_support.h"
 #include "platform/GameSettings.h"
 #include "platform/SettingsStore.h"
+#include "platform/tests/ScreenTruth.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form3.h"
@@ -29,6 +30,7 @@
 #include <QtCore/private/qmetaobject_p.h>
 #include <QtCore/private/qobject_p.h>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -291,7 +293,10 @@ TEST_P(Form1OptionsFill, ShowsTheSettingsAndChangesNothing) {
         // highlighted look while the window is up.
         EXPECT_EQ(w.parentWidget(), &f);
         EXPECT_TRUE(w.isModal());
-        EXPECT_EQ(w.frameGeometry().center(), f.mapToGlobal(f.rect().center()));
+        const QPoint off =
+            screentruth::FrameOnceShown(&w).center() - screentruth::FrameOnScreen(&f).center();
+        EXPECT_LE(std::abs(off.x()), 1);
+        EXPECT_LE(std::abs(off.y()), 1);
         EXPECT_EQ(f.tombol[1]->pixmap().cacheKey(), f.tombol2[1].cacheKey());
         log.names.clear();
         PressOk(w);

@@ -6,6 +6,7 @@
 #include "audio/Module1State.h"
 #include "game/tests/form1_support.h"
 #include "platform/tests/ConfigHome.h"
+#include "platform/tests/ScreenTruth.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form4.h"
@@ -313,8 +314,8 @@ TEST_F(Form1Win, ANewBestTimeIsShownAskedListedStoredAndLoadedAtTheNextStart) {
         ASSERT_TRUE(win);
         winText = win->waktulbl->text();
         clockText = f.timelbl->text();
-        winCentre = win->frameGeometry().center();
-        mainCentre = f.frameGeometry().center();
+        winCentre = screentruth::FrameOnScreen(win).center();
+        mainCentre = screentruth::FrameOnScreen(&f).center();
         ScreenShot("win-window");
         // Neither the time label nor Enter or Esc closes it; the background does.
         MouseClick(win, CentreOf(win->waktulbl));

@@ -5,6 +5,7 @@
 #include "audio/SynthEngine.h"
 #include "audio/modDXMusicState.h"
 #include "game/tests/form1_support.h"
+#include "platform/tests/ScreenTruth.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,10 +150,12 @@ TEST_F(Form1Window, DesignGeometryAndLooks) {
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(f.Combo1->itemText(i), entries[i]);
     }
-    // Centred on the screen.
+    // Centred on the screen, give or take the frame that a window manager adds round it.
     const QRect area = f.screen()->availableGeometry();
-    EXPECT_NEAR(f.geometry().center().x(), area.center().x(), 2);
-    EXPECT_NEAR(f.geometry().center().y(), area.center().y(), 2);
+    const QRect shown = screentruth::FrameOnScreen(&f);
+    const QSize frame = shown.size() - screentruth::ClientOnScreen(&f).size();
+    EXPECT_NEAR(shown.center().x(), area.center().x(), 2 + frame.width() / 2);
+    EXPECT_NEAR(shown.center().y(), area.center().y(), 2 + frame.height() / 2);
 }
 
 TEST_F(Form1Window, StartUpStateAndFocusOnTheMapList) {

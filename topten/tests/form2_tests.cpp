@@ -5,6 +5,7 @@
 #include "platform/tests/ConfigHome.h"
 #include "platform/tests/EventProbe.h"
 #include "platform/tests/RealBoxAnswer.h"
+#include "platform/tests/ScreenTruth.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 
@@ -167,8 +168,8 @@ TEST_F(Form2Test, ShownModalOverItsOwnerWithTheFocusOnOut) {
         ASSERT_NE(f->windowHandle(), nullptr);
         EXPECT_EQ(f->windowHandle()->transientParent(), owner.windowHandle());
         EXPECT_EQ(f->windowHandle()->modality(), Qt::ApplicationModal);
-        const QRect o = owner.frameGeometry();
-        const QRect g = f->frameGeometry();
+        const QRect o = screentruth::FrameOnScreen(&owner);
+        const QRect g = screentruth::FrameOnScreen(f);
         EXPECT_LE(std::abs((g.left() - o.left()) - (o.right() - g.right())), 1);
         EXPECT_LE(std::abs((g.top() - o.top()) - (o.bottom() - g.bottom())), 1);
 

@@ -1,10 +1,12 @@
 // The options window as a window: its design, how the Option button shows it, the keys.
 
+#include "platform/tests/ScreenTruth.h"
 #include "windows/tests/form3_support.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 
 using namespace form3test;
@@ -104,7 +106,11 @@ TEST_F(Form3Test, OptionShowsAFreshModalWindowCentredOnTheMainWindow) {
         shown = f;
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), f);
-        EXPECT_EQ(f->frameGeometry().center(), owner_->mapToGlobal(owner_->rect().center()));
+        // Over the middle of the main window's whole window, its frame included.
+        const QPoint off = screentruth::FrameOnceShown(f).center() -
+                           screentruth::FrameOnScreen(owner_.get()).center();
+        EXPECT_LE(std::abs(off.x()), 1);
+        EXPECT_LE(std::abs(off.y()), 1);
         EXPECT_EQ(f->vollbl->text(), " 70");
         EXPECT_EQ(f->Combo1->currentText(), "Tapping");
         // Change what the window shows, then close it with OK...

@@ -3,6 +3,7 @@
 // or the one with the focus, not the widget a test happens to name.
 
 #include "platform/tests/EventProbe.h"
+#include "platform/tests/ScreenTruth.h"
 #include "windows/Form4.h"
 
 #include <QApplication>
@@ -120,8 +121,8 @@ TEST_F(Form4Test, FreshWindowHasItsDesign) {
         EXPECT_EQ(f->windowHandle()->modality(), Qt::ApplicationModal);
         EXPECT_FALSE(f->Picture1->isVisible());
         EXPECT_TRUE(showsPicture(f, win));
-        const QRect o = owner.frameGeometry();
-        const QRect g = f->frameGeometry();
+        const QRect o = screentruth::FrameOnScreen(&owner);
+        const QRect g = screentruth::FrameOnScreen(f);
         EXPECT_LE(std::abs((g.left() - o.left()) - (o.right() - g.right())), 1);
         EXPECT_LE(std::abs((g.top() - o.top()) - (o.bottom() - g.bottom())), 1);
         onScreenAsDesigned = true;

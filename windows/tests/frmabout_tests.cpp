@@ -2,6 +2,7 @@
 // scrolling credits, the keys that close it and its modal showing over the main window.
 
 #include "platform/ScriptedDialogs.h"
+#include "platform/tests/ScreenTruth.h"
 #include "windows/frmAbout.h"
 #include "windows/tests/CastAtShow.h"
 
@@ -226,7 +227,10 @@ class ModalAbout : public ::testing::Test {
   protected:
     void SetUp() override {
         owner_.setWindowTitle("owner");
-        owner_.setGeometry(200, 150, 566, 504);
+        // Of a fixed size like the main window, so a window manager frames it like the about
+        // window.
+        owner_.setFixedSize(566, 504);
+        owner_.move(200, 150);
         owner_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner_));
     }
@@ -243,7 +247,8 @@ TEST_F(ModalAbout, ShowsModalCentredOnItsOwnerAndIsDeletedWhenClosed) {
         ASSERT_NE(about->windowHandle(), nullptr);
         EXPECT_EQ(about->windowHandle()->transientParent(), owner_.windowHandle())
             << "kept with its owner, not in the task bar on its own";
-        const QPoint d = about->frameGeometry().center() - owner_.frameGeometry().center();
+        const QPoint d = screentruth::FrameOnScreen(about).center() -
+                         screentruth::FrameOnScreen(&owner_).center();
         EXPECT_LE(std::abs(d.x()), 1);
         EXPECT_LE(std::abs(d.y()), 1);
         about->cmdOK->click();
