@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 namespace zobrak {
@@ -84,8 +85,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
         cell->setGeometry(Px(120 + 600 * ((n - 1) % 10)), Px(1080 + 600 * ((n - 1) / 10)), Px(600),
                           Px(600));
         cell->setPixmap(PIC[Floor]);
-        // A move over a cell is passed on to the window's own handler (Image1_MouseMove and
-        // Form_MouseMove do the same).
+        // A move over a cell is passed on to the window, which hands it to Image1_MouseMove.
         cell->setMouseTracking(true);
         Image1[n] = cell;
     }
@@ -299,7 +299,13 @@ void Form1::paintEvent(QPaintEvent*) {
 
 void Form1::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
-    Form_MouseMove();
+    // A board cell passes its moves on to the window: they are the cell's.
+    const QWidget* under = childAt(e->position().toPoint());
+    if (under != nullptr && std::find(Image1.begin() + 1, Image1.end(), under) != Image1.end()) {
+        Image1_MouseMove();
+    } else {
+        Form_MouseMove();
+    }
 }
 
 // ---- Map list and map file ----

@@ -39,8 +39,6 @@ inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
 
-inline constexpr DWORD KEY_QUERY_VALUE = 0x0001;
-inline constexpr DWORD KEY_READ = 0x20019;
 inline constexpr DWORD KEY_ALL_ACCESS = 0x2003F;
 
 inline constexpr LONG ERROR_SUCCESS = 0;

@@ -215,7 +215,7 @@ TEST_F(RegistryFile, HandlesOpenRelativeKeysAndCloseOnce) {
     const HKEY a = open("A");
     ASSERT_NE(a, 0u);
     HKEY b = 0;
-    ASSERT_EQ(RegOpenKeyExA(a, "B", 0, KEY_READ, &b), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(a, "B", 0, KEY_ALL_ACCESS, &b), ERROR_SUCCESS);
     EXPECT_NE(a, b);
     EXPECT_EQ(query(b, "V").rc, ERROR_SUCCESS);
     EXPECT_EQ(query(a, "V").rc, ERROR_FILE_NOT_FOUND);
@@ -224,8 +224,8 @@ TEST_F(RegistryFile, HandlesOpenRelativeKeysAndCloseOnce) {
     EXPECT_EQ(RegCloseKey(b), ERROR_INVALID_HANDLE);
     EXPECT_EQ(query(b, "V").rc, ERROR_INVALID_HANDLE);
     HKEY c = 0;
-    EXPECT_EQ(RegOpenKeyExA(b, "", 0, KEY_READ, &c), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, nullptr),
+    EXPECT_EQ(RegOpenKeyExA(b, "", 0, KEY_ALL_ACCESS, &c), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_ALL_ACCESS, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegCloseKey(a), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
