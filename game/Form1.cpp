@@ -6,6 +6,7 @@
 #include "core/MapFile.h"
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
+#include "platform/ExactFile.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form3.h"
@@ -16,9 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
@@ -208,12 +207,9 @@ void Form1::Form_Load() {
     }
 
     // A music file counts only under its exact name, letter case included.
-    const QStringList present =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (int k = 0; k < 6; ++k) {
-        const QString name = QString::fromStdString(modDXMusic::MusicFiles[k]);
-        const bool found = present.contains(name, Qt::CaseSensitive) &&
-                           QFileInfo(QDir(folder).filePath(name)).isFile();
+        const bool found =
+            platform::FileExistsExact(folder + QString::fromStdString(modDXMusic::MusicFiles[k]));
         modDXMusic::SoundOn = found ? -1 : 0;
         modDXMusic::MusicOn = found;
         if (found) {

@@ -305,6 +305,25 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
     return ERROR_SUCCESS;
 }
 
+std::optional<std::string> ValueText(DWORD type, const unsigned char* data, DWORD size) {
+    if (type == REG_SZ) {
+        std::string text(reinterpret_cast<const char*>(data), size);
+        if (!text.empty() && text.back() == '\0') {
+            text.pop_back();
+        }
+        return text;
+    }
+    if (type == REG_DWORD) {
+        // Stored low byte first; missing bytes count as zero.
+        DWORD n = 0;
+        for (DWORD i = 0; i < 4 && i < size; ++i) {
+            n |= DWORD(data[i]) << (8 * i);
+        }
+        return std::to_string(n);
+    }
+    return std::nullopt;
+}
+
 LONG RegCloseKey(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) {
         return ERROR_SUCCESS;
