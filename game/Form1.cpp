@@ -44,10 +44,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x
     return l;
 }
 
-const char* const MapNames[Form1::OtherMapIndex + 1] = {"Map 1",   "Map 2", "Map 3",   "Map 4",
-                                                        "Map 5",   "Map 6", "Tamek",   "Wirso 1",
-                                                        "Wirso 2", "Kedru", "Tamek 2", "Other..."};
-
 struct ButtonDesign {
     int left, top, width, height;
     const char* toolTip;
@@ -111,9 +107,10 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->lineEdit()->setReadOnly(true);
-    for (const char* name : MapNames) {
-        Combo1->addItem(QString::fromLatin1(name));
+    for (const BuiltInMap& map : BuiltInMaps) {
+        Combo1->addItem(QString::fromLatin1(map.name));
     }
+    Combo1->addItem(QStringLiteral("Other..."));
     Combo1->setMaxVisibleItems(OtherMapIndex + 1);
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("Combo1"));
