@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -325,6 +326,7 @@ struct MusicCase {
     std::vector<const char*> files; // in the folder "Musik" beside the program
     bool folder;
     bool on;
+    friend void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1MusicStartUp : public Form1Test, public ::testing::WithParamInterface<MusicCase> {};
@@ -422,6 +424,7 @@ struct MapFileCase {
     const char* name;
     QByteArray bytes;
     bool valid;
+    friend void PrintTo(const MapFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1MapFile : public Form1Test, public ::testing::WithParamInterface<MapFileCase> {};
