@@ -3,6 +3,7 @@
 // and the taunts. Plain C++; everything that reaches the screen or the speakers goes through
 // GameHost.
 
+#include "core/BuiltInMaps.h"
 #include "core/GameHost.h"
 
 #include <array>
@@ -21,9 +22,9 @@ constexpr int16_t KeyDown = 40;
 
 constexpr int UndoSlots = 1000;
 
-// Levels 1 to 11 are built in; the last one is the line read from a map file.
-constexpr int16_t BuiltInLevelCount = 11;
-constexpr int16_t FileLevel = 12;
+// Levels 1 to BuiltInLevelCount are the built-in maps; the last one is the line read from a
+// map file.
+constexpr int16_t FileLevel = BuiltInLevelCount + 1;
 
 class Game {
   public:
@@ -52,7 +53,7 @@ class Game {
     std::string UndoHistory(int index) const;
 
     void SetTaunts(); // fills Taunts(1..10)
-    void SetLevels(); // fills Levels(1..11)
+    void SetLevels(); // fills Levels(1..BuiltInLevelCount) from BuiltInMaps
     void BuildBoard(int16_t LevelNo);
     void StartLevel();
     void Form_KeyDown(int16_t KeyCode, int16_t Shift);

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CHECK(rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND);
         // The same key opened below the root is the same key.
         HKEY below = 0;
-        const LONG rcBelow = RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &below);
+        const LONG rcBelow = RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &below);
         CHECK(rcBelow == rc);
         if (rc != ERROR_SUCCESS) {
             continue;

@@ -6,6 +6,7 @@
 #include "core/MapFile.h"
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
+#include "platform/ExactFile.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 #include "windows/Form3.h"
@@ -16,15 +17,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 namespace zobrak {
@@ -42,10 +42,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, int x
     l->setAttribute(Qt::WA_NoMousePropagation);
     return l;
 }
-
-const char* const MapNames[Form1::OtherMapIndex + 1] = {"Map 1",   "Map 2", "Map 3",   "Map 4",
-                                                        "Map 5",   "Map 6", "Tamek",   "Wirso 1",
-                                                        "Wirso 2", "Kedru", "Tamek 2", "Other..."};
 
 struct ButtonDesign {
     int left, top, width, height;
@@ -80,8 +76,7 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
         cell->setGeometry(Px(120 + 600 * ((n - 1) % 10)), Px(1080 + 600 * ((n - 1) / 10)), Px(600),
                           Px(600));
         cell->setPixmap(PIC[Floor]);
-        // A move over a cell is passed on to the window's own handler (Image1_MouseMove and
-        // Form_MouseMove do the same).
+        // A move over a cell is passed on to the window, which hands it to Image1_MouseMove.
         cell->setMouseTracking(true);
         Image1[n] = cell;
     }
@@ -108,9 +103,10 @@ Form1::Form1(const QString& programFolder, QWidget* parent)
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->lineEdit()->setReadOnly(true);
-    for (const char* name : MapNames) {
-        Combo1->addItem(QString::fromLatin1(name));
+    for (const BuiltInMap& map : BuiltInMaps) {
+        Combo1->addItem(QString::fromLatin1(map.name));
     }
+    Combo1->addItem(QStringLiteral("Other..."));
     Combo1->setMaxVisibleItems(OtherMapIndex + 1);
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QStringLiteral("Combo1"));
@@ -205,12 +201,9 @@ void Form1::Form_Load() {
     }
 
     // A music file counts only under its exact name, letter case included.
-    const QStringList present =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     for (int k = 0; k < 6; ++k) {
-        const QString name = QString::fromStdString(modDXMusic::MusicFiles[k]);
-        const bool found = present.contains(name, Qt::CaseSensitive) &&
-                           QFileInfo(QDir(folder).filePath(name)).isFile();
+        const bool found =
+            platform::FileExistsExact(folder + QString::fromStdString(modDXMusic::MusicFiles[k]));
         modDXMusic::SoundOn = found ? -1 : 0;
         modDXMusic::MusicOn = found;
         if (found) {
@@ -296,7 +289,13 @@ void Form1::paintEvent(QPaintEvent*) {
 
 void Form1::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
-    Form_MouseMove();
+    // A board cell passes its moves on to the window: they are the cell's.
+    const QWidget* under = childAt(e->position().toPoint());
+    if (under != nullptr && std::find(Image1.begin() + 1, Image1.end(), under) != Image1.end()) {
+        Image1_MouseMove();
+    } else {
+        Form_MouseMove();
+    }
 }
 
 // ---- Map list and map file ----

@@ -87,7 +87,7 @@ class Form1 : public QWidget, public GameHost, public MainWindowLink {
     void tombol_MouseUp(int16_t Index);
     void tombol_Click(int16_t Index);
     void Form_MouseMove();
-    void Image1_MouseMove() { Form_MouseMove(); }
+    void Image1_MouseMove() { Form_MouseMove(); } // a move over a board cell
 
     // GameHost.
     void DrawCell(int16_t n, int16_t code) override;

@@ -1,13 +1,14 @@
 #include "platform/GameSettings.h"
 
+#include "platform/IniLines.h"
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStringList>
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace zobrak {
 
@@ -26,33 +27,32 @@ std::optional<QByteArray> ReadSettingsFile() {
     return QByteArray::fromStdString(r.bytes);
 }
 
-// The value of `key` in the [Access] section, exactly as written: the whole text after the
-// first "=" to the end of the line, blanks at its ends removed unless it is in double quotes.
-// ";", "#", "," and "=" inside it are part of the phrase; only a line that begins with ";" or
-// "#" is a comment.
+QString textOf(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A phrase as written after its "=": blanks at its ends removed, unless it is in double quotes.
+QString Phrase(std::string_view written) {
+    QString value = textOf(written).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// The value of `key` in the [Access] section: the whole text after the first "=" to the end of
+// the line, as Phrase reads it. ";", "#", "," and "=" inside it are part of the phrase; only a
+// line that begins with ";" or "#" is a comment. A later line of the key wins.
 QString AccessValue(const QByteArray& file, QLatin1String key) {
-    QString text = QString::fromUtf8(file);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QString section, value;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const QString bare = line.trimmed();
-        if (bare.isEmpty() || bare.startsWith(QLatin1Char(';')) ||
-            bare.startsWith(QLatin1Char('#')))
-            continue;
-        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) {
-            section = bare.mid(1, bare.size() - 2).trimmed();
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0 || section != QLatin1String("Access") || line.left(eq).trimmed() != key)
-            continue;
-        value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) &&
-            value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
+    platform::lines::Reader reader(
+        platform::lines::withoutByteOrderMark(std::string_view(file.data(), file.size())));
+    bool inAccess = false;
+    QString value;
+    for (platform::lines::Line line; reader.next(line);) {
+        if (line.kind == platform::lines::Line::Kind::Section)
+            inAccess = textOf(line.name).trimmed() == QLatin1String("Access");
+        else if (line.kind == platform::lines::Line::Kind::Entry && inAccess &&
+                 textOf(line.name).trimmed() == key)
+            value = Phrase(line.value);
     }
     return value;
 }

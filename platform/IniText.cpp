@@ -1,24 +1,25 @@
 #include "platform/IniText.h"
 
+#include "platform/IniLines.h"
+
 #include <QStringDecoder>
 #include <QStringList>
+#include <optional>
+#include <string_view>
 
 namespace platform::ini {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+using lines::hexDigit;
+using lines::isBlank;
+
+QByteArrayView bytesOf(std::string_view s) {
+    return QByteArrayView(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-bool isHex(char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    return (c | 0x20) - 'a' + 10;
+std::string_view viewOf(QByteArrayView s) {
+    return std::string_view(s.data(), static_cast<std::size_t>(s.size()));
 }
 
 // Text that is known to be UTF-8; a byte-order mark in it is a character like any other.
@@ -28,54 +29,72 @@ QString fromUtf8(QByteArrayView s) {
     return utf8(s);
 }
 
-QByteArrayView trimmed(QByteArrayView s) {
-    while (!s.isEmpty() && (isBlank(s.front()) || s.front() == '\r'))
-        s = s.sliced(1);
-    while (!s.isEmpty() && (isBlank(s.back()) || s.back() == '\r'))
-        s.chop(1);
-    return s;
+// The first byte of a UTF-8 sequence: how many bytes follow it and the bits it carries; false
+// for a byte that begins no sequence (or an overlong two-byte one).
+bool leadByte(unsigned char c, int& more, char32_t& bits) {
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+        bits = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        bits = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        bits = c & 0x07;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The length of the character at `i` when it is strict UTF-8 and not NUL, else 0.
+qsizetype characterAt(QByteArrayView s, qsizetype i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return c == 0 ? 0 : 1;
+    int more = 0;
+    char32_t cp = 0;
+    if (!leadByte(c, more, cp) || i + more >= s.size())
+        return 0;
+    for (int k = 1; k <= more; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    const bool overlong = (more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return more + 1;
 }
 
 // Strict UTF-8 with no NUL: what a line must be to count as text.
 bool isText(QByteArrayView s) {
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == 0)
+    for (qsizetype i = 0; i < s.size();) {
+        const qsizetype length = characterAt(s, i);
+        if (length == 0)
             return false;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int more;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + more >= n)
-            return false;
-        for (int k = 1; k <= more; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if ((more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += more + 1;
+        i += length;
     }
     return true;
+}
+
+// "%XX" or "%UXXXX" at `i` of a name: the character it stands for; `i` moves past it.
+std::optional<QChar> percentEscape(QByteArrayView key, qsizetype& i) {
+    const bool wide = i + 1 < key.size() && key[i + 1] == 'U';
+    const qsizetype first = i + (wide ? 2 : 1);
+    const int digits = wide ? 4 : 2;
+    if (first + digits > key.size())
+        return std::nullopt;
+    char16_t v = 0;
+    for (int k = 0; k < digits; ++k) {
+        const int d = hexDigit(key[first + k]);
+        if (d < 0)
+            return std::nullopt;
+        v = static_cast<char16_t>((v << 4) | d);
+    }
+    i = first + digits;
+    return QChar(v);
 }
 
 // Section and key names: "%XX" and "%UXXXX" stand for a character, "\" for "/".
@@ -83,26 +102,14 @@ QString unescapeKey(QByteArrayView key) {
     QString out;
     qsizetype i = 0;
     while (i < key.size()) {
-        const char c = key[i];
-        if (c == '\\') {
+        if (key[i] == '\\') {
             out += QLatin1Char('/');
             ++i;
             continue;
         }
-        if (c == '%') {
-            const bool wide = i + 1 < key.size() && key[i + 1] == 'U';
-            const qsizetype first = i + (wide ? 2 : 1);
-            const int digits = wide ? 4 : 2;
-            bool ok = first + digits <= key.size();
-            char16_t v = 0;
-            for (int k = 0; ok && k < digits; ++k) {
-                ok = isHex(key[first + k]);
-                if (ok)
-                    v = static_cast<char16_t>((v << 4) | hexValue(key[first + k]));
-            }
-            if (ok) {
-                out += QChar(v);
-                i = first + digits;
+        if (key[i] == '%') {
+            if (const std::optional<QChar> c = percentEscape(key, i)) {
+                out += *c;
                 continue;
             }
         }
@@ -132,11 +139,6 @@ QByteArray escapeKey(const QString& key) {
     return out;
 }
 
-void chopBlanks(QString& s, qsizetype limit) {
-    while (s.size() > limit && (s.back() == QLatin1Char(' ') || s.back() == QLatin1Char('\t')))
-        s.chop(1);
-}
-
 // A value's text as QSettings reads it: quotes, backslash escapes, and unquoted commas that
 // make a list. `s` is text already.
 struct Unescaped {
@@ -145,95 +147,149 @@ struct Unescaped {
     bool isList = false;
 };
 
-Unescaped unescape(QByteArrayView s) {
+// What a backslash and one letter stand for; 0 for a letter that is no such escape.
+char simpleEscape(char e) {
     static const char codes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                     {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                     {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    Unescaped r;
-    QString cur;
-    bool inQuotes = false, quoted = false, cutShort = false;
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(s[i]))
-            ++i;
-    };
-    skipBlanks();
-    qsizetype chopLimit = 0;
-    while (i < n) {
-        const char c = s[i];
-        if (c == '\\') {
-            if (++i >= n) {
-                cutShort = true;
+    for (const auto& code : codes)
+        if (e == code[0])
+            return code[1];
+    return 0;
+}
+
+int octalDigit(char c) {
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+// Reads one stored value from its start to its end, piece by piece.
+class ValueReader {
+  public:
+    explicit ValueReader(QByteArrayView s) : s_(s) {}
+
+    Unescaped read() {
+        skipBlanks();
+        bool whole = true;
+        while (whole && !atEnd())
+            whole = piece();
+        // Blanks at the end of an unquoted value do not count; a value cut short keeps them.
+        if (whole && !quoted_)
+            chopBlanks();
+        if (r_.isList)
+            r_.list.append(cur_);
+        else
+            r_.text = cur_;
+        return r_;
+    }
+
+  private:
+    bool atEnd() const { return i_ >= s_.size(); }
+
+    void skipBlanks() {
+        while (!atEnd() && isBlank(s_[i_]))
+            ++i_;
+    }
+
+    // Drops the blanks at the end of the current text, back to where an escape or a quote
+    // ended.
+    void chopBlanks() {
+        while (cur_.size() > chopLimit_ &&
+               (cur_.back() == QLatin1Char(' ') || cur_.back() == QLatin1Char('\t')))
+            cur_.chop(1);
+    }
+
+    // One escape, quote, comma or run of plain text; false when the value ends inside an
+    // escape.
+    bool piece() {
+        const char c = s_[i_];
+        if (c == '\\')
+            return escape();
+        if (c == '"')
+            quote();
+        else if (c == ',' && !inQuotes_)
+            nextListItem();
+        else
+            plainText();
+        return true;
+    }
+
+    bool escape() {
+        if (++i_ >= s_.size())
+            return false;
+        const char e = s_[i_++];
+        if (const char coded = simpleEscape(e)) {
+            cur_ += QLatin1Char(coded);
+        } else if (e == 'x' || octalDigit(e) >= 0) {
+            if (!numberEscape(e))
+                return false;
+        } else if (e == '\n' || e == '\r') {
+            // A backslash before a line end joins the lines.
+            if (!atEnd() && (s_[i_] == '\n' || s_[i_] == '\r') && s_[i_] != e)
+                ++i_;
+        }
+        chopLimit_ = cur_.size();
+        return true;
+    }
+
+    // "\x" with hexadecimal digits or "\" with octal ones, as one 16-bit character; false when
+    // the value ends with it.
+    bool numberEscape(char e) {
+        const bool hex = e == 'x';
+        if (hex && atEnd())
+            return false;
+        if (hex && hexDigit(s_[i_]) < 0)
+            return true; // stands for nothing
+        const int shift = hex ? 4 : 3;
+        char16_t v = hex ? 0 : static_cast<char16_t>(e - '0');
+        while (!atEnd()) {
+            const int d = hex ? hexDigit(s_[i_]) : octalDigit(s_[i_]);
+            if (d < 0)
                 break;
-            }
-            const char e = s[i++];
-            bool coded = false;
-            for (const auto& code : codes) {
-                if (e == code[0]) {
-                    cur += QLatin1Char(code[1]);
-                    coded = true;
-                    break;
-                }
-            }
-            if (!coded && (e == 'x' || (e >= '0' && e <= '7'))) {
-                const bool hex = e == 'x';
-                if (hex && i >= n) {
-                    cutShort = true;
-                    break;
-                }
-                if (!hex || isHex(s[i])) {
-                    char16_t v = hex ? 0 : static_cast<char16_t>(e - '0');
-                    while (i < n && (hex ? isHex(s[i]) : (s[i] >= '0' && s[i] <= '7'))) {
-                        v = static_cast<char16_t>(hex ? (v << 4) | hexValue(s[i])
-                                                      : (v << 3) | (s[i] - '0'));
-                        ++i;
-                    }
-                    cur += QChar(v);
-                    if (i >= n) {
-                        cutShort = true;
-                        break;
-                    }
-                }
-            } else if (!coded && (e == '\n' || e == '\r')) {
-                if (i < n && (s[i] == '\n' || s[i] == '\r') && s[i] != e)
-                    ++i;
-            }
-            chopLimit = cur.size();
-        } else if (c == '"') {
-            ++i;
-            quoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes) {
-                skipBlanks();
-                chopLimit = cur.size();
-            }
-        } else if (c == ',' && !inQuotes) {
-            if (!quoted)
-                chopBlanks(cur, chopLimit);
-            r.isList = true;
-            r.list.append(cur);
-            cur.clear();
-            quoted = false;
-            ++i;
+            v = static_cast<char16_t>((v << shift) | d);
+            ++i_;
+        }
+        cur_ += QChar(v);
+        return !atEnd();
+    }
+
+    void quote() {
+        ++i_;
+        quoted_ = true;
+        inQuotes_ = !inQuotes_;
+        if (!inQuotes_) {
             skipBlanks();
-            chopLimit = 0;
-        } else {
-            qsizetype j = i + 1;
-            while (j < n && s[j] != '\\' && s[j] != '"' && s[j] != ',')
-                ++j;
-            cur += fromUtf8(s.sliced(i, j - i));
-            i = j;
+            chopLimit_ = cur_.size();
         }
     }
-    if (!cutShort && !quoted)
-        chopBlanks(cur, chopLimit);
-    if (r.isList)
-        r.list.append(cur);
-    else
-        r.text = cur;
-    return r;
-}
+
+    void nextListItem() {
+        if (!quoted_)
+            chopBlanks();
+        r_.isList = true;
+        r_.list.append(cur_);
+        cur_.clear();
+        quoted_ = false;
+        ++i_;
+        skipBlanks();
+        chopLimit_ = 0;
+    }
+
+    void plainText() {
+        qsizetype j = i_ + 1;
+        while (j < s_.size() && s_[j] != '\\' && s_[j] != '"' && s_[j] != ',')
+            ++j;
+        cur_ += fromUtf8(s_.sliced(i_, j - i_));
+        i_ = j;
+    }
+
+    QByteArrayView s_;
+    qsizetype i_ = 0;
+    Unescaped r_;
+    QString cur_;
+    bool inQuotes_ = false;
+    bool quoted_ = false;     // the current list item has a quote in it
+    qsizetype chopLimit_ = 0; // blanks before this point of cur_ stay
+};
 
 Value unreadable(const char* why) {
     Value v;
@@ -279,71 +335,49 @@ bool sameSection(const Section& s, const QString& name) {
     return s.usable && !s.header.isEmpty() && s.name == name;
 }
 
+void addSection(Document& doc, const lines::Line& line) {
+    Section s;
+    const QByteArrayView text = bytesOf(line.text);
+    s.header = text.toByteArray();
+    s.usable = isText(text);
+    if (s.usable)
+        s.name = unescapeKey(bytesOf(line.name));
+    s.usable ? ++doc.goodLines : ++doc.badLines;
+    doc.sections.append(std::move(s));
+}
+
+// A key line; one without a key that reads is a line that does not read.
+void addEntry(Document& doc, const lines::Line& line, const QString& only) {
+    const QByteArrayView key = bytesOf(line.name);
+    if (line.kind != lines::Line::Kind::Entry || key.isEmpty() || !isText(key)) {
+        ++doc.badLines;
+        return;
+    }
+    isText(bytesOf(line.text)) ? ++doc.goodLines : ++doc.badLines;
+    if (!only.isEmpty() && !sameSection(doc.sections.last(), only))
+        return;
+    Entry e;
+    e.key = unescapeKey(key);
+    e.line = bytesOf(line.body).toByteArray();
+    e.value = bytesOf(line.value).toByteArray();
+    e.readable = isText(e.line); // a comment after it is not written back
+    doc.sections.last().entries.append(std::move(e));
+}
+
 } // namespace
 
 Document parse(QByteArrayView bytes, const QString& only) {
     Document doc;
     doc.sections.append(Section{});
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    while (i < n) {
-        qsizetype end = i;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        // Blanks at the end belong to the line: a quoted value keeps them, as in QSettings.
-        QByteArrayView line = bytes.sliced(i, end - i);
-        while (!line.isEmpty() && isBlank(line.front()))
-            line = line.sliced(1);
-        i = (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n') ? end + 2 : end + 1;
-        if (line.isEmpty() || line.front() == ';' || line.front() == '#')
-            continue;
-        const bool text = isText(line);
-        if (line.front() == '[') {
-            Section s;
-            s.header = line.toByteArray();
-            s.usable = text;
-            if (text) {
-                const qsizetype close = line.indexOf(']');
-                s.name =
-                    unescapeKey(trimmed(line.sliced(1, (close < 0 ? line.size() : close) - 1)));
-            }
-            text ? ++doc.goodLines : ++doc.badLines;
-            doc.sections.append(std::move(s));
-            continue;
-        }
-        // The key ends at the first '=' outside quotes; an unquoted ';' starts a comment.
-        bool inQuotes = false;
-        qsizetype equals = -1, cut = line.size();
-        for (qsizetype j = 0; j < line.size(); ++j) {
-            const char c = line[j];
-            if (c == '\\')
-                ++j;
-            else if (c == '"')
-                inQuotes = !inQuotes;
-            else if (c == '=' && !inQuotes && equals < 0)
-                equals = j;
-            else if (c == ';' && !inQuotes) {
-                cut = j;
-                break;
-            }
-        }
-        const QByteArrayView key =
-            equals < 0 || equals > cut ? QByteArrayView() : trimmed(line.first(equals));
-        if (key.isEmpty() || !isText(key)) {
-            ++doc.badLines;
-            continue;
-        }
-        text ? ++doc.goodLines : ++doc.badLines;
-        if (!only.isEmpty() && !sameSection(doc.sections.last(), only))
-            continue;
-        Entry e;
-        e.key = unescapeKey(key);
-        e.line = line.first(cut).toByteArray();
-        e.value = line.sliced(equals + 1, cut - equals - 1).toByteArray();
-        e.readable = isText(e.line); // a comment after it is not written back
-        doc.sections.last().entries.append(std::move(e));
+    // The key ends at the first '=' outside quotes; an unquoted ';' starts a comment. Blanks at
+    // the end belong to the line: a quoted value keeps them, as in QSettings.
+    lines::Reader reader(lines::withoutByteOrderMark(viewOf(bytes)),
+                         {.quotes = true, .commentAfterValue = true});
+    for (lines::Line line; reader.next(line);) {
+        if (line.kind == lines::Line::Kind::Section)
+            addSection(doc, line);
+        else if (line.kind != lines::Line::Kind::Nothing)
+            addEntry(doc, line, only);
     }
     return doc;
 }
@@ -353,7 +387,7 @@ Value decodeValue(QByteArrayView raw) {
         return unreadable("holds a NUL byte");
     if (!isText(raw))
         return unreadable("is not UTF-8 text");
-    const Unescaped u = unescape(raw);
+    const Unescaped u = ValueReader(raw).read();
     Value v;
     if (!u.isList) {
         v = fromStored(u.text);
@@ -391,7 +425,7 @@ QByteArray encodeValue(const QString& text) {
         const char16_t c = qc.unicode();
         if (c == ';' || c == ',' || c == '=')
             needsQuotes = true;
-        if (escapeNextIfHex && isHex(c)) {
+        if (escapeNextIfHex && hexDigit(c) >= 0) {
             flush();
             out += "\\x" + QByteArray::number(c, 16);
             continue;

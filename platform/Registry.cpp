@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/IniLines.h"
 #include "platform/RegularFile.h"
 
 #include <cstdlib>
@@ -7,8 +8,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zobrak::reg {
@@ -80,19 +81,6 @@ std::string joinKey(const std::string& parent, const std::string& sub) {
     return parent + "\\" + sub;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::optional<std::uint64_t> parseHex(const std::string& text, std::size_t maxDigits) {
     const std::string t = trim(text);
     if (t.empty() || t.size() > maxDigits) {
@@ -100,7 +88,7 @@ std::optional<std::uint64_t> parseHex(const std::string& text, std::size_t maxDi
     }
     std::uint64_t v = 0;
     for (char c : t) {
-        const int d = hexDigit(c);
+        const int d = platform::lines::hexDigit(c);
         if (d < 0) {
             return std::nullopt;
         }
@@ -174,6 +162,29 @@ std::optional<Value> parseValue(const std::string& text) {
     return v;
 }
 
+// True when `key` lies below `parent` (every key lies below the root).
+bool isBelow(const std::string& key, const std::string& parent) {
+    return parent.empty() ||
+           (key.size() > parent.size() && key.compare(0, parent.size(), parent) == 0 &&
+            key[parent.size()] == '\\');
+}
+
+// A value line of the opened key: "name=type:data", "@" naming the unnamed value; the data
+// runs to the line's end without the blanks there. A line whose value does not read is skipped.
+void addValue(OpenKey& key, const platform::lines::Line& line) {
+    std::string name(line.name);
+    if (name == "@") {
+        name.clear();
+    }
+    std::string_view data = line.value;
+    while (!data.empty() && platform::lines::isBlank(data.back())) {
+        data.remove_suffix(1);
+    }
+    if (auto v = parseValue(std::string(data))) {
+        key.values[lower(name)] = std::move(*v);
+    }
+}
+
 // The whole store, read at once; nothing when it cannot be read. Only a regular file of a
 // bounded size is read: a fifo or a device such as /dev/zero would be read for ever.
 std::optional<std::string> readStore() {
@@ -196,36 +207,14 @@ std::optional<OpenKey> loadKey(const std::string& path) {
     bool inKey = false;
     OpenKey key;
     key.path = path;
-    std::istringstream in(*store);
-    std::string line;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == '#' || line[0] == ';') {
-            continue;
-        }
-        if (line.front() == '[' && line.back() == ']') {
-            const std::string header = normalKey(line.substr(1, line.size() - 2));
+    platform::lines::Reader reader(*store);
+    for (platform::lines::Line line; reader.next(line);) {
+        if (line.kind == platform::lines::Line::Kind::Section) {
+            const std::string header = normalKey(std::string(line.name));
             inKey = header == path;
-            if (inKey || path.empty() ||
-                (header.size() > path.size() && header.compare(0, path.size(), path) == 0 &&
-                 header[path.size()] == '\\')) {
-                found = true;
-            }
-            continue;
-        }
-        if (!inKey) {
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) {
-            continue;
-        }
-        std::string name = trim(line.substr(0, eq));
-        if (name == "@") {
-            name.clear();
-        }
-        if (auto v = parseValue(line.substr(eq + 1))) {
-            key.values[lower(name)] = std::move(*v);
+            found = found || inKey || isBelow(header, path);
+        } else if (line.kind == platform::lines::Line::Kind::Entry && inKey) {
+            addValue(key, line);
         }
     }
     if (!found) {
@@ -303,6 +292,25 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
     }
     *cbData = size;
     return ERROR_SUCCESS;
+}
+
+std::optional<std::string> ValueText(DWORD type, const unsigned char* data, DWORD size) {
+    if (type == REG_SZ) {
+        std::string text(reinterpret_cast<const char*>(data), size);
+        if (!text.empty() && text.back() == '\0') {
+            text.pop_back();
+        }
+        return text;
+    }
+    if (type == REG_DWORD) {
+        // Stored low byte first; missing bytes count as zero.
+        DWORD n = 0;
+        for (DWORD i = 0; i < 4 && i < size; ++i) {
+            n |= DWORD(data[i]) << (8 * i);
+        }
+        return std::to_string(n);
+    }
+    return std::nullopt;
 }
 
 LONG RegCloseKey(HKEY key) {

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zobrak::reg {
@@ -39,8 +40,6 @@ inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
 
-inline constexpr DWORD KEY_QUERY_VALUE = 0x0001;
-inline constexpr DWORD KEY_READ = 0x20019;
 inline constexpr DWORD KEY_ALL_ACCESS = 0x2003F;
 
 inline constexpr LONG ERROR_SUCCESS = 0;
@@ -60,6 +59,11 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD samDesired
 // on return; a value larger than the buffer gives ERROR_MORE_DATA and copies nothing.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type,
                       unsigned char* data, DWORD* cbData);
+
+// A value as text, as RegQueryValueExA gave it (`size` bytes at `data`): REG_SZ its text
+// without the terminating zero byte, REG_DWORD the number in decimal digits; nothing for a
+// value of any other type.
+std::optional<std::string> ValueText(DWORD type, const unsigned char* data, DWORD size);
 
 // Closes a handle from RegOpenKeyExA. Closing HKEY_LOCAL_MACHINE succeeds and does nothing.
 LONG RegCloseKey(HKEY key);

@@ -433,29 +433,6 @@ SectionResult readSection(const QString& application, const QString& section) {
     return sectionOf(doc, section, file);
 }
 
-StoreResult readSetting(const QString& application, const QString& section, const QString& key,
-                        const QString& defaultValue) {
-    const SectionResult s = readSection(application, section);
-    if (!s)
-        return failure(s.error);
-    const auto it = s.values.find(key);
-    if (it == s.values.end()) {
-        StoreResult r;
-        r.value = defaultValue;
-        return r;
-    }
-    if (!it->ok)
-        return failure(it->error);
-    StoreResult r;
-    r.value = it->text;
-    return r;
-}
-
-StoreResult writeSetting(const QString& application, const QString& section, const QString& key,
-                         const QString& value) {
-    return writeSettings(application, section, {{key, value}});
-}
-
 StoreResult writeSettings(const QString& application, const QString& section,
                           const QList<std::pair<QString, QString>>& values) {
     const QString what = values.size() == 1

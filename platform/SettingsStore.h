@@ -53,15 +53,6 @@ QString settingsFile(const QString& application);
 // regular file, or is not an INI file; a key that does not read fails on its own.
 SectionResult readSection(const QString& application, const QString& section);
 
-// The text stored under section/key, or `defaultValue` when the key does not exist. Fails as
-// readSection does, and when the value there is not text.
-StoreResult readSetting(const QString& application, const QString& section, const QString& key,
-                        const QString& defaultValue);
-
-// Stores one value.
-StoreResult writeSetting(const QString& application, const QString& section, const QString& key,
-                         const QString& value);
-
 // Stores several values of one section in a single replacement of the file: afterwards the
 // file holds either all of them or, on failure, none. The other sections and keys that read
 // stay as they were.

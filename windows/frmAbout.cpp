@@ -2,10 +2,9 @@
 
 #include "platform/Design.h"
 #include "platform/Dialogs.h"
+#include "platform/ExactFile.h"
+#include "platform/StartProgram.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
@@ -16,12 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <optional>
+#include <string>
 
 namespace zobrak {
 
@@ -39,63 +34,6 @@ void drawFrame(QPainter& p, const QRect& r, int width, const QColor& colour) {
     p.fillRect(QRect(o.left(), o.bottom() - width + 1, o.width(), width), colour);
     p.fillRect(QRect(o.left(), o.top(), width, o.height()), colour);
     p.fillRect(QRect(o.right() - width + 1, o.top(), width, o.height()), colour);
-}
-
-// A file of exactly this name, letter case included, even on a file system that ignores case.
-bool FileExistsExact(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        return false;
-    }
-    return QDir(info.absolutePath())
-        .entryList(QDir::Files | QDir::Hidden | QDir::System)
-        .contains(info.fileName(), Qt::CaseSensitive);
-}
-
-// Starts the program at `path` on its own, without a shell and without waiting for it. Only an
-// absolute path is started: a bare or relative name would run whatever lies in the folder the
-// game was started from. The program gets the game's standard input, output and error and none
-// of its other files or sockets. posix_spawn, not fork: the synthesiser runs threads, and a
-// forked copy of the game must do nothing but exec.
-bool StartProgram(const QString& path) {
-    if (!QDir::isAbsolutePath(path) || path.contains(QChar(u'\0'))) {
-        return false;
-    }
-    QByteArray file = QFile::encodeName(path);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
-        return false;
-    }
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return false;
-    }
-    sigset_t none, pipe;
-    sigemptyset(&none);
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    // Its own session, no signal blocked, and a SIGPIPE the game may ignore back to normal.
-    const bool prepared =
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                                  POSIX_SPAWN_SETSIGDEF) == 0 &&
-        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-        posix_spawnattr_setsigdefault(&attributes, &pipe) == 0;
-    pid_t pid = 0;
-    char* argv[] = {file.data(), nullptr};
-    const bool started =
-        prepared && posix_spawn(&pid, file.constData(), &actions, &attributes, argv, environ) == 0;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started) {
-        // Nobody waits for the program; this thread reaps it when it ends.
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    }
-    return started;
 }
 
 QPointer<frmAbout>& loadedAbout() {
@@ -258,12 +196,12 @@ void frmAbout::StartSysInfo() {
     bool started = false;
     if (GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
                     path)) {
-        started = StartProgram(path);
+        started = platform::StartProgram(path);
     } else if (GetKeyValue(reg::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools Location",
                            "MSINFO", path) &&
-               FileExistsExact(path + "/MSINFO32.EXE")) {
+               platform::FileExistsExact(path + "/MSINFO32.EXE")) {
         path += "/MSINFO32.EXE";
-        started = StartProgram(path);
+        started = platform::StartProgram(path);
     }
     if (!started) {
         platform::dialogs().messageBox(this, SysInfoUnavailable, Title, platform::Icon::None,
@@ -289,16 +227,9 @@ bool frmAbout::GetKeyValue(reg::HKEY KeyRoot, const QString& KeyName, const QStr
             reg::ERROR_SUCCESS) {
             KeyVal = QString();
         } else {
-            QByteArray text(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
-            if (!text.isEmpty() && text.back() == '\0') {
-                text.chop(1);
-            }
-            if (type == reg::REG_SZ) {
-                KeyVal = QString::fromUtf8(text);
-            } else if (type == reg::REG_DWORD) {
-                const reg::DWORD n = reg::DWORD(buffer[0]) | reg::DWORD(buffer[1]) << 8 |
-                                     reg::DWORD(buffer[2]) << 16 | reg::DWORD(buffer[3]) << 24;
-                KeyVal = QString::number(n);
+            // A value of another type leaves KeyVal as it was.
+            if (const std::optional<std::string> text = reg::ValueText(type, buffer, size)) {
+                KeyVal = QString::fromStdString(*text);
             }
             result = true;
         }

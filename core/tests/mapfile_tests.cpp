@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@ struct LineCase {
     const char* name;
     std::string bytes;
     std::string last;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MapFileLastLine : public ::testing::TestWithParam<LineCase> {};

@@ -15,6 +15,18 @@ struct BuiltIn {
     int player;
 };
 
+// A built-in level by its name in the map list.
+std::string MapName(int16_t level) {
+    std::string name = BuiltInMaps[level - 1].name;
+    std::erase(name, ' ');
+    return name;
+}
+
+void PrintTo(const BuiltIn& b, std::ostream* os) {
+    *os << "level " << b.level << ", " << BuiltInMaps[b.level - 1].name << ": " << b.targets
+        << " targets, the player in cell " << b.player;
+}
+
 class BuiltInLevelTest : public RulesTest, public ::testing::WithParamInterface<BuiltIn> {};
 
 TEST_P(BuiltInLevelTest, IsValidAndDrawsEveryCell) {
@@ -49,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, BuiltInLevelTest,
                          ::testing::Values(BuiltIn{1, 8, 83}, BuiltIn{2, 8, 75}, BuiltIn{3, 4, 44},
                                            BuiltIn{4, 5, 1}, BuiltIn{5, 8, 75}, BuiltIn{6, 4, 1},
                                            BuiltIn{7, 10, 5}, BuiltIn{8, 4, 50}, BuiltIn{9, 12, 5},
-                                           BuiltIn{10, 7, 10}, BuiltIn{11, 6, 81}));
+                                           BuiltIn{10, 7, 10}, BuiltIn{11, 6, 81}),
+                         [](const auto& info) { return MapName(info.param.level); });
 
 // A string with `targets` targets and `pieces` pieces, player in cell 100.
 std::string Counted(int targets, int pieces) {

@@ -28,6 +28,10 @@ const char* Name(int16_t key) {
     }
 }
 
+void PrintTo(const Direction& d, std::ostream* os) {
+    *os << Name(d.key) << " from cell " << d.player;
+}
+
 // One row of the push table, with the player standing on floor or on a target.
 struct PushRow {
     char thing;
@@ -35,6 +39,10 @@ struct PushRow {
     int16_t landed;
     bool playerOnTarget;
 };
+void PrintTo(const PushRow& r, std::ostream* os) {
+    *os << "push " << r.thing << " onto " << r.beyond << (r.playerOnTarget ? " from a target" : "");
+}
+
 constexpr PushRow PushRows[] = {
     {'1', '0', Piece, false},        {'1', '3', PieceOnTarget, false},
     {'2', '0', Block, false},        {'2', '3', Block, false},
@@ -94,6 +102,10 @@ struct StepCase {
     bool fromTarget;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "step onto " << c.onto << (c.fromTarget ? " from a target" : "");
+}
+
 class StepTest : public RulesTest,
                  public ::testing::WithParamInterface<std::tuple<Direction, StepCase>> {};
 
@@ -132,7 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, StepTest,
     ::testing::Combine(::testing::ValuesIn(Directions),
                        ::testing::Values(StepCase{'0', false}, StepCase{'3', false},
-                                         StepCase{'0', true}, StepCase{'3', true})));
+                                         StepCase{'0', true}, StepCase{'3', true})),
+    [](const auto& info) {
+        const StepCase step = std::get<1>(info.param);
+        return std::string(Name(std::get<0>(info.param).key)) + "_onto_" + step.onto +
+               (step.fromTarget ? "_fromTarget" : "");
+    });
 
 struct RecordCase {
     int player;
@@ -140,6 +157,11 @@ struct RecordCase {
     bool push;
     const char* record;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+    *os << Name(c.key) << (c.push ? " push" : " step") << " from cell " << c.player << ": \""
+        << c.record << '"';
+}
 
 class RecordTest : public RulesTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -166,7 +188,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, RecordTest,
                                            RecordCase{100, KeyUp, false, "90- 100"},
                                            RecordCase{5, KeyDown, true, "15- 5, 25- 15"},
                                            RecordCase{98, KeyRight, true, "99- 98, 100- 99"},
-                                           RecordCase{1, KeyRight, false, "2- 1"}));
+                                           RecordCase{1, KeyRight, false, "2- 1"}),
+                         [](const auto& info) {
+                             const RecordCase& c = info.param;
+                             return std::string(Name(c.key)) + (c.push ? "Push" : "Step") + "From" +
+                                    std::to_string(c.player);
+                         });
 
 struct RefusedCase {
     const char* name;

@@ -15,13 +15,14 @@
 
 namespace zobrak::test {
 
-// The tables' cases, as ctest lists them: by name where they have one, never by their bytes.
+// The tables' cases, as ctest lists them and a failure names them: by name, never by their
+// bytes. A case without a name needs a PrintTo of its own.
 template <typename Case>
-requires std::is_class_v<Case>
+requires std::is_class_v<Case> && requires(const Case& c) {
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* os) {
-    if constexpr (requires { c.name; }) {
-        *os << c.name;
-    }
+    *os << c.name;
 }
 
 struct Recorder : GameHost {

@@ -5,6 +5,7 @@
 #include "game/tests/form1_support.h"
 #include "platform/SettingsStore.h"
 #include "platform/tests/ConfigHome.h"
+#include "platform/tests/OneSetting.h"
 #include "platform/tests/ScreenTruth.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <xcb/xcb.h>
 
 using namespace form1test;
@@ -120,6 +121,7 @@ struct FolderCase {
     const char* folder;      // the program's folder, inside the test's folder
     const char* musicBeside; // the folder whose Musik/ holds a piece
     bool musicOn;
+    friend void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1ProgramFolder : public Form1Test, public ::testing::WithParamInterface<FolderCase> {};

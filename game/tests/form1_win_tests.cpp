@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace form1test;
@@ -547,6 +548,7 @@ struct TotalCase {
     const char* clockText;
     int16_t total;
     const char* nickName; // asked when the time enters the board
+    friend void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1WinTotal : public Form1Win, public ::testing::WithParamInterface<TotalCase> {};

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -328,6 +329,7 @@ struct MusicCase {
     std::vector<const char*> files; // in the folder "Musik" beside the program
     bool folder;
     bool on;
+    friend void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1MusicStartUp : public Form1Test, public ::testing::WithParamInterface<MusicCase> {};
@@ -425,6 +427,7 @@ struct MapFileCase {
     const char* name;
     QByteArray bytes;
     bool valid;
+    friend void PrintTo(const MapFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Form1MapFile : public Form1Test, public ::testing::WithParamInterface<MapFileCase> {};

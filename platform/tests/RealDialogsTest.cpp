@@ -25,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -71,6 +72,7 @@ struct MessageCase {
     Qt::Key key;
     QMessageBox::StandardButton click;
     Button expected;
+    friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const MessageCase messageCases[] = {
@@ -212,6 +214,7 @@ struct InputCase {
     std::function<void(QLineEdit*)> edit;
     Qt::Key leaveWith;
     QString expected;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RealInputBox : public RealDialogs, public ::testing::WithParamInterface<InputCase> {};

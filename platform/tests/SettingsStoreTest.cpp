@@ -2,6 +2,7 @@
 
 #include "core/tests/FifoWatch.h"
 #include "platform/tests/ConfigHome.h"
+#include "platform/tests/OneSetting.h"
 #include "platform/tests/QStringPrinter.h"
 
 #include <QByteArray>

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,7 +217,7 @@ TEST_F(RegistryFile, HandlesOpenRelativeKeysAndCloseOnce) {
     const HKEY a = open("A");
     ASSERT_NE(a, 0u);
     HKEY b = 0;
-    ASSERT_EQ(RegOpenKeyExA(a, "B", 0, KEY_READ, &b), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(a, "B", 0, KEY_ALL_ACCESS, &b), ERROR_SUCCESS);
     EXPECT_NE(a, b);
     EXPECT_EQ(query(b, "V").rc, ERROR_SUCCESS);
     EXPECT_EQ(query(a, "V").rc, ERROR_FILE_NOT_FOUND);
@@ -224,8 +226,8 @@ TEST_F(RegistryFile, HandlesOpenRelativeKeysAndCloseOnce) {
     EXPECT_EQ(RegCloseKey(b), ERROR_INVALID_HANDLE);
     EXPECT_EQ(query(b, "V").rc, ERROR_INVALID_HANDLE);
     HKEY c = 0;
-    EXPECT_EQ(RegOpenKeyExA(b, "", 0, KEY_READ, &c), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, nullptr),
+    EXPECT_EQ(RegOpenKeyExA(b, "", 0, KEY_ALL_ACCESS, &c), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "A", 0, KEY_ALL_ACCESS, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegCloseKey(a), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
@@ -244,6 +246,52 @@ TEST_F(RegistryFile, AnOpenedKeyKeepsItsValuesAndTheNextOpenSeesTheNewFile) {
     RegCloseKey(after);
     std::filesystem::remove(path_);
     EXPECT_EQ(open("K"), 0u);
+}
+
+} // namespace
+
+namespace {
+
+struct LineEnds {
+    const char* name;
+    const char* end;
+    friend void PrintTo(const LineEnds& e, std::ostream* os) { *os << e.name; }
+};
+
+class RegistryLineEnds : public RegistryFile, public ::testing::WithParamInterface<LineEnds> {};
+
+// A file written on any system reads alike, whichever line ends it has.
+TEST_P(RegistryLineEnds, EveryLineEndEndsALine) {
+    const std::string end = GetParam().end;
+    write("; the tools" + end + "[K]" + end + "PATH=sz:/usr/bin/tool " + end + "Count=dword:2a" +
+          end + "[L]" + end + "Other=sz:x" + end);
+    const HKEY h = open("K");
+    ASSERT_NE(h, 0u);
+    const std::string path = "/usr/bin/tool";
+    std::vector<unsigned char> expected(path.begin(), path.end());
+    expected.push_back(0);
+    EXPECT_EQ(query(h, "PATH").data, expected);
+    EXPECT_EQ(query(h, "Count").data, (std::vector<unsigned char>{0x2a, 0, 0, 0}));
+    EXPECT_EQ(query(h, "Other").rc, ERROR_FILE_NOT_FOUND) << "a value of the next key";
+    RegCloseKey(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RegistryLineEnds,
+                         ::testing::Values(LineEnds{"LF", "\n"}, LineEnds{"CRLF", "\r\n"},
+                                           LineEnds{"CR", "\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the about window makes of a value's bytes.
+TEST(RegistryValueText, IsTheTextOrTheNumberAndNothingForOtherTypes) {
+    const unsigned char text[] = {'/', 'b', 'i', 'n', 0};
+    EXPECT_EQ(ValueText(REG_SZ, text, 5), "/bin") << "the terminating zero is dropped";
+    EXPECT_EQ(ValueText(REG_SZ, text, 4), "/bin") << "a text without one is whole";
+    EXPECT_EQ(ValueText(REG_SZ, text, 0), "");
+    const unsigned char number[] = {0x2a, 0x01, 0, 0x80};
+    EXPECT_EQ(ValueText(REG_DWORD, number, 4), "2147483946") << "low byte first, unsigned";
+    EXPECT_EQ(ValueText(REG_DWORD, number, 1), "42") << "missing bytes count as zero";
+    EXPECT_EQ(ValueText(REG_BINARY, text, 5), std::nullopt);
+    EXPECT_EQ(ValueText(REG_NONE, text, 5), std::nullopt);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "platform/SettingsStore.h"
 #include "platform/tests/ConfigHome.h"
+#include "platform/tests/OneSetting.h"
 #include "platform/tests/QStringPrinter.h"
 #include "topten/modHiScores.h"
 

@@ -6,6 +6,7 @@
 #include "platform/tests/EventProbe.h"
 #include "platform/tests/RealBoxAnswer.h"
 #include "platform/tests/ScreenTruth.h"
+#include "platform/tests/ShowModal.h"
 #include "topten/Form2.h"
 #include "topten/modHiScores.h"
 
@@ -21,8 +22,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <sys/stat.h>
 
 using zobrak::Form2;
@@ -33,7 +39,20 @@ namespace {
 struct TimeCase {
     double score;
     const char* text;
+    friend void PrintTo(const TimeCase& c, std::ostream* os) {
+        *os << c.score << " s as \"" << c.text << '"';
+    }
 };
+
+// "Score3725", "Score2_5": the score the case turns into a time text.
+std::string ScoreName(double score) {
+    std::ostringstream name;
+    name << std::fixed << std::setprecision(score == static_cast<long long>(score) ? 0 : 1)
+         << score;
+    std::string digits = name.str();
+    std::replace(digits.begin(), digits.end(), '.', '_');
+    return "Score" + digits;
+}
 
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
@@ -51,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Scores, TimeTextTest,
                                            TimeCase{3600.0 * 1234 + 61, "1234:01:01"},
                                            // Fractions of a second: a half goes to the even one.
                                            TimeCase{2.5, "00:00:02"}, TimeCase{3.5, "00:00:04"},
-                                           TimeCase{7.4, "00:00:07"}, TimeCase{7.6, "00:00:08"}));
+                                           TimeCase{7.4, "00:00:07"}, TimeCase{7.6, "00:00:08"}),
+                         [](const auto& info) { return ScoreName(info.param.score); });
 
 class Form2Test : public ::testing::Test {
   protected:
@@ -64,40 +84,16 @@ class Form2Test : public ::testing::Test {
     }
     void TearDown() override { modHiScores::State = {}; }
 
-    enum class Then { Closes, StaysUp };
+    using Then = testprobe::Then;
 
-    // Runs `whileShown` once the window is up inside its modal showing; returns whether exec()
-    // ended. A window that should close gets a generous deadline to do so (an access key
-    // clicks its button after a short animation); one that should stay up is looked at once
-    // every event the input queued has been handled and no button is in the middle of an
-    // animated click. A window still up afterwards is closed so that no test hangs.
+    // Shows a new top-ten window modal over the owner and runs `whileShown` inside that
+    // showing (testprobe::ShowModal). A window that should stay up is looked at only when no
+    // button is in the middle of an animated click (an access key clicks after a short
+    // animation).
     bool showModal(const std::function<void(Form2*)>& whileShown, Then then = Then::Closes) {
-        auto* form = new Form2(&owner);
-        QPointer<Form2> guard(form);
-        bool ranInside = false;
-        bool stillUpAfter = false;
-        QTimer::singleShot(0, form, [&] {
-            ranInside = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            // Keys go to the focus widget only once the window system has made it active.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form, 10000)) << "not active after 10 s";
-            whileShown(form);
-            if (then == Then::Closes) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000))
-                    << "the window did not close within 10 s";
-            } else {
-                testprobe::HandleQueuedEvents();
-                EXPECT_FALSE(guard && guard->Command1->isDown()) << "Out is being clicked";
-            }
-            if (guard && guard->isVisible()) {
-                stillUpAfter = true;
-                guard->done(QDialog::Rejected);
-            }
+        return testprobe::ShowModal<Form2>(new Form2(&owner), then, whileShown, [](Form2* f) {
+            EXPECT_FALSE(f->Command1->isDown()) << "Out is being clicked";
         });
-        form->exec();
-        EXPECT_TRUE(ranInside);
-        EXPECT_TRUE(guard.isNull()) << "the window must be deleted once it has closed";
-        return !stillUpAfter;
     }
 
     static QStringList names(Form2* f) {

@@ -2,6 +2,7 @@
 // with the phrases from their defaults and from the game's settings file.
 
 #include "platform/SettingsStore.h"
+#include "platform/tests/OneSetting.h"
 #include "windows/tests/form3_support.h"
 
 #include <QFileInfo>

@@ -172,7 +172,12 @@ TEST_P(KeyRightAfterOpening, AsksTheClearBoardQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyRightAfterOpening,
                          ::testing::Values(int(Qt::Key_Return), int(Qt::Key_Enter),
-                                           int(Qt::Key_Space)));
+                                           int(Qt::Key_Space)),
+                         [](const auto& info) {
+                             return info.param == int(Qt::Key_Return)  ? "Return"
+                                    : info.param == int(Qt::Key_Enter) ? "Enter"
+                                                                       : "Space";
+                         });
 
 TEST_F(Form3Test, AltDPressesDoIt) {
     Form3* f = open();

@@ -4,6 +4,7 @@
 
 #include "platform/tests/EventProbe.h"
 #include "platform/tests/ScreenTruth.h"
+#include "platform/tests/ShowModal.h"
 #include "windows/Form4.h"
 
 #include <QApplication>
@@ -28,37 +29,11 @@ class Form4Test : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     }
 
-    enum class Then { Closes, StaysUp };
+    using Then = testprobe::Then;
 
-    // Runs `whileShown` once the window is on screen inside its modal showing; returns whether
-    // exec() ended. A window that should close gets a generous deadline to do so; one that
-    // should stay up is looked at once every event that the input queued has been handled. A
-    // window still up afterwards is closed so that no test hangs.
-    bool showModal(Form4* form, Then then, const std::function<void(Form4*)>& whileShown) {
-        QPointer<Form4> guard(form);
-        bool ranInside = false;
-        bool stillUpAfter = false;
-        QTimer::singleShot(0, form, [&] {
-            ranInside = true;
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-            // Keys go to the focus widget only once the window system has made it active.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form, 10000)) << "not active after 10 s";
-            whileShown(form);
-            if (then == Then::Closes) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 10000))
-                    << "the window did not close within 10 s";
-            } else {
-                testprobe::HandleQueuedEvents();
-            }
-            if (guard && guard->isVisible()) {
-                stillUpAfter = true;
-                guard->done(QDialog::Rejected);
-            }
-        });
-        form->exec();
-        EXPECT_TRUE(ranInside);
-        EXPECT_TRUE(guard.isNull()) << "the window must be deleted once it has closed";
-        return !stillUpAfter;
+    // Shows `form` modal and runs `whileShown` inside that showing (testprobe::ShowModal).
+    static bool showModal(Form4* form, Then then, const std::function<void(Form4*)>& whileShown) {
+        return testprobe::ShowModal<Form4>(form, then, whileShown);
     }
 
     static QImage rendered(QWidget* w) {
