@@ -61,6 +61,13 @@ bool MusicPlaying() {
            modDXMusic::Perf->IsPlaying(modDXMusic::Segment, modDXMusic::SegmentState);
 }
 
+// Where the playing piece started, or -1 when none plays (a failed start fails the test, not
+// the run).
+int StartPoint() {
+    const auto& state = modDXMusic::SegmentState;
+    return state && state->Segment() ? int(state->Segment()->StartPoint()) : -1;
+}
+
 // What tells whether the music changed: the engine objects, the volume and the piece.
 struct Music {
     const void* perf;
@@ -366,7 +373,7 @@ TEST_F(Form1Options, PressedTwiceTheSecondVisitShowsTheSettingsAsTheyAreThen) {
         Click(w, w.MusicCheck);
         EXPECT_TRUE(MusicPlaying());
         EXPECT_EQ(LoadedPiece(), 1);
-        EXPECT_EQ(modDXMusic::SegmentState->Segment()->StartPoint(), 0);
+        EXPECT_EQ(StartPoint(), 0);
         PressOk(w);
     });
     EXPECT_TRUE(second.isNull());
@@ -456,7 +463,7 @@ TEST_F(Form1Options, AnotherPieceChosenWithMusicOnBecomesTheMainWindowsPiece) {
         EXPECT_EQ(LoadedPiece(), 2);
         EXPECT_TRUE(MusicPlaying());
         EXPECT_NE(modDXMusic::SegmentState.get(), before.state) << "started afresh";
-        EXPECT_EQ(modDXMusic::SegmentState->Segment()->StartPoint(), 0);
+        EXPECT_EQ(StartPoint(), 0);
         Key(w, Qt::Key_Up);
         Key(w, Qt::Key_Up); // "Jazz"
         EXPECT_EQ(f.PilihMusik(), 0);
