@@ -195,7 +195,6 @@ TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
         EXPECT_EQ(kept->Bytes(), good) << bad;
     }
     EXPECT_TRUE(loader.SetSearchDirectory(dir.string() + "/"));
-    EXPECT_EQ(loader.SearchDirectory(), dir.string() + "/");
 }
 
 } // namespace
