@@ -35,23 +35,12 @@
     X(fluid_synth_pitch_bend)                                                                      \
     X(fluid_synth_channel_pressure)                                                                \
     X(fluid_synth_key_pressure)                                                                    \
-    X(fluid_synth_sysex)                                                                           \
-    /* FluidSynth's own player: only the reference that the sequencer's test compares with */      \
-    X(new_fluid_player)                                                                            \
-    X(delete_fluid_player)                                                                         \
-    X(fluid_player_add_mem)                                                                        \
-    X(fluid_player_set_loop)                                                                       \
-    X(fluid_player_play)                                                                           \
-    X(fluid_player_seek)                                                                           \
-    X(fluid_player_stop)                                                                           \
-    X(fluid_player_get_status)
+    X(fluid_synth_sysex)
 
 #define ZOBRAK_SDL2_FUNCTIONS(X)                                                                   \
     X(SDL_SetHint)                                                                                 \
     X(SDL_InitSubSystem)                                                                           \
     X(SDL_QuitSubSystem)                                                                           \
-    X(SDL_GetNumAudioDrivers)                                                                      \
-    X(SDL_GetAudioDriver)                                                                          \
     X(SDL_OpenAudioDevice)                                                                         \
     X(SDL_PauseAudioDevice)                                                                        \
     X(SDL_CloseAudioDevice)                                                                        \
@@ -297,47 +286,6 @@ int fluid_synth_sysex(fluid_synth_t* synth, const char* data, int len, char* res
                : FLUID_FAILED;
 }
 
-fluid_player_t* new_fluid_player(fluid_synth_t* synth) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->new_fluid_player(synth) : nullptr;
-}
-
-void delete_fluid_player(fluid_player_t* player) {
-    if (const auto* lib = fluidSynth())
-        lib->delete_fluid_player(player);
-}
-
-int fluid_player_add_mem(fluid_player_t* player, const void* buffer, size_t len) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_add_mem(player, buffer, len) : FLUID_FAILED;
-}
-
-int fluid_player_set_loop(fluid_player_t* player, int loop) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_set_loop(player, loop) : FLUID_FAILED;
-}
-
-int fluid_player_play(fluid_player_t* player) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_play(player) : FLUID_FAILED;
-}
-
-int fluid_player_seek(fluid_player_t* player, int ticks) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_seek(player, ticks) : FLUID_FAILED;
-}
-
-int fluid_player_stop(fluid_player_t* player) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_stop(player) : FLUID_FAILED;
-}
-
-// A player that cannot exist plays nothing.
-int fluid_player_get_status(fluid_player_t* player) {
-    const auto* lib = fluidSynth();
-    return lib ? lib->fluid_player_get_status(player) : FLUID_PLAYER_DONE;
-}
-
 // ---- SDL2 ----
 
 SDL_bool SDLCALL SDL_SetHint(const char* name, const char* value) {
@@ -353,16 +301,6 @@ int SDLCALL SDL_InitSubSystem(Uint32 flags) {
 void SDLCALL SDL_QuitSubSystem(Uint32 flags) {
     if (const auto* lib = sdl2())
         lib->SDL_QuitSubSystem(flags);
-}
-
-int SDLCALL SDL_GetNumAudioDrivers(void) {
-    const auto* lib = sdl2();
-    return lib ? lib->SDL_GetNumAudioDrivers() : 0;
-}
-
-const char* SDLCALL SDL_GetAudioDriver(int index) {
-    const auto* lib = sdl2();
-    return lib ? lib->SDL_GetAudioDriver(index) : nullptr;
 }
 
 SDL_AudioDeviceID SDLCALL SDL_OpenAudioDevice(const char* device, int iscapture,

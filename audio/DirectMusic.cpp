@@ -19,11 +19,6 @@ bool DirectMusicSegment::SetStartPoint(int32_t startTicks) {
     return true;
 }
 
-bool DirectMusicSegment::SetStandardMidiFile() {
-    standardMidi_ = true;
-    return true;
-}
-
 const std::vector<uint8_t>& DirectMusicSegment::Bytes() const {
     static const std::vector<uint8_t> none;
     if (!load_->Wait(std::chrono::steady_clock::now() + std::chrono::seconds(30)))
@@ -46,13 +41,6 @@ DirectMusicLoader::LoadSegment(const std::string& path,
         PieceLoad::Read(path, replacing ? replacing->Load() : nullptr));
 }
 
-bool DirectMusicLoader::SetSearchDirectory(const std::string& folder) {
-    if (folder.empty())
-        return false;
-    searchDirectory_ = folder;
-    return true;
-}
-
 DirectMusicPerformance::~DirectMusicPerformance() {
     // A performance let go falls silent with its pieces.
     for (const auto& state : started_)
@@ -73,13 +61,6 @@ bool DirectMusicPerformance::Init(void* directSound, intptr_t /*windowHandle*/) 
 
 bool DirectMusicPerformance::SetPort(int32_t port, int32_t channelGroups) {
     return initialised_ && port == -1 && channelGroups >= 1;
-}
-
-bool DirectMusicPerformance::SetMasterAutoDownload(bool autoDownload) {
-    if (!initialised_)
-        return false;
-    autoDownload_ = autoDownload;
-    return true;
 }
 
 float DirectMusicPerformance::GainOf(int32_t mB) {

@@ -23,10 +23,11 @@ class DirectMusicSegment {
         : load_(std::move(load)) {}
     // Start point in MIDI ticks from the beginning of the piece.
     bool SetStartPoint(int32_t startTicks);
-    bool SetStandardMidiFile();
+    // The loader reads standard MIDI files only, so every segment is one already: this changes
+    // nothing.
+    bool SetStandardMidiFile() { return true; }
 
     int32_t StartPoint() const { return startPoint_; }
-    bool StandardMidiFile() const { return standardMidi_; }
     // The file of the piece that this segment plays, as it was read; empty when there is none.
     // It waits for the read (at most 30 s): for tests, never called by the program.
     const std::vector<uint8_t>& Bytes() const;
@@ -35,7 +36,6 @@ class DirectMusicSegment {
   private:
     std::shared_ptr<zobrak::audio::PieceLoad> load_;
     int32_t startPoint_ = 0;
-    bool standardMidi_ = false;
 };
 
 // One start of a segment on a performance.
@@ -62,12 +62,9 @@ class DirectMusicLoader {
     std::shared_ptr<DirectMusicSegment>
     LoadSegment(const std::string& path,
                 const std::shared_ptr<DirectMusicSegment>& replacing = nullptr);
-    bool SetSearchDirectory(const std::string& folder);
-
-    const std::string& SearchDirectory() const { return searchDirectory_; }
-
-  private:
-    std::string searchDirectory_;
+    // Every segment is loaded by its full path, so the loader has no folder to look in: this only
+    // checks that one is named, and keeps nothing.
+    bool SetSearchDirectory(const std::string& folder) { return !folder.empty(); }
 };
 
 class DirectMusicPerformance {
@@ -80,12 +77,12 @@ class DirectMusicPerformance {
     bool Init(void* directSound, intptr_t windowHandle);
     // Port -1 is the default output (the mixer); channel groups 1 or more.
     bool SetPort(int32_t port, int32_t channelGroups);
-    // Instruments always come from the SoundFont; the flag is kept.
-    bool SetMasterAutoDownload(bool autoDownload);
+    // The synthesiser takes every instrument from the SoundFont as a piece plays it, which is what
+    // the automatic download asks for: once initialised this succeeds and changes nothing.
+    bool SetMasterAutoDownload(bool /*autoDownload*/) const { return initialised_; }
     // Hundredths of a decibel, held to -10000..2000 (-100 dB to +20 dB).
     bool SetMasterVolume(int32_t hundredthsOfDecibel);
     int32_t GetMasterVolume() const { return masterVolume_; }
-    bool MasterAutoDownload() const { return autoDownload_; }
     // True while segmentState (or, when it is none, any start of segment on this performance)
     // plays.
     bool IsPlaying(const std::shared_ptr<DirectMusicSegment>& segment,
@@ -106,7 +103,6 @@ class DirectMusicPerformance {
 
   private:
     bool initialised_ = false;
-    bool autoDownload_ = false;
     int32_t masterVolume_ = 0;
     // The starts made on this performance that may still sound.
     std::vector<std::shared_ptr<DirectMusicSegmentState>> started_;

@@ -1,7 +1,7 @@
 #pragma once
 // The standard MIDI file reader. It checks that a byte image is a complete file that the
-// synthesiser plays as written (a damaged file would otherwise play as silence), and on request
-// turns a checked file into the list of events that the mixer sends to the synthesiser.
+// synthesiser plays as written (a damaged file would otherwise play as silence) and turns it into
+// the list of events that the mixer sends to the synthesiser.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +10,6 @@
 #include <vector>
 
 namespace zobrak::audio {
-
-// True for a standard MIDI file: a six-byte "MThd" header of format 0, 1 or 2 with a metrical
-// time division, followed (after any chunks of other types) by as many "MTrk" chunks as the header
-// names (at most 128), every chunk lying inside the file, every track made of well-formed events
-// (meta events of a fixed size having that size, tempos above zero) and ending with its
-// end-of-track meta event or with its chunk.
-bool IsStandardMidiFile(std::span<const uint8_t> bytes);
 
 // One message for the synthesiser in a piece as the mixer plays it. Eight bytes, so that a piece
 // costs eight bytes an event: at most 64 MiB for the largest file the music loader takes
@@ -55,9 +48,13 @@ struct MidiSequence {
     static int64_t frameAt(int64_t blocks) { return (blocks + 1) * kBlock; }
 };
 
-// Reads a file that IsStandardMidiFile accepts into out, starting at startTicks (MIDI ticks from
-// the beginning): the notes before it are skipped, the controllers, programs and tempos before
-// it are sent at the start. False for a file that the check refuses, and when `stop` (asked now
+// Reads a standard MIDI file into out, starting at startTicks (MIDI ticks from the beginning):
+// the notes before it are skipped, the controllers, programs and tempos before it are sent at the
+// start. A standard MIDI file is a six-byte "MThd" header of format 0, 1 or 2 with a metrical
+// time division, followed (after any chunks of other types) by as many "MTrk" chunks as the
+// header names (at most 128), every chunk lying inside the file, every track made of well-formed
+// events (meta events of a fixed size having that size, tempos above zero) and ending with its
+// end-of-track meta event or with its chunk. False for any other file, and when `stop` (asked now
 // and then) answers true; out is then empty.
 bool ReadMidiSequence(std::span<const uint8_t> bytes, int startTicks, MidiSequence& out,
                       const std::function<bool()>& stop = {});

@@ -182,61 +182,69 @@ void Mixer::beginMusicFade() {
     fadeLeft_ = kMusicFadeFrames;
 }
 
+void Mixer::send(MusicTrack& track, const MidiEvent& e) {
+    if (e.status == MidiEvent::kSysEx) {
+        const uint8_t* at = track.sequence_->sysex.data() + track.sysexAt_;
+        const uint32_t length =
+            uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(at + 4), int(length), nullptr,
+                          nullptr, nullptr, 0);
+        track.sysexAt_ += 4 + length;
+        return;
+    }
+    const int channel = e.status & 0x0F;
+    switch (e.status >> 4) {
+    case 0x8:
+        fluid_synth_noteoff(synth_, channel, e.data1);
+        break;
+    case 0x9:
+        fluid_synth_noteon(synth_, channel, e.data1, e.data2);
+        break;
+    case 0xA:
+        fluid_synth_key_pressure(synth_, channel, e.data1, e.data2);
+        break;
+    case 0xB:
+        fluid_synth_cc(synth_, channel, e.data1, e.data2);
+        break;
+    case 0xC:
+        fluid_synth_program_change(synth_, channel, e.data1);
+        break;
+    case 0xD:
+        fluid_synth_channel_pressure(synth_, channel, e.data1);
+        break;
+    case 0xE:
+        fluid_synth_pitch_bend(synth_, channel, (e.data2 << 7) | e.data1);
+        break;
+    default: // a wait sends nothing
+        break;
+    }
+}
+
 int64_t Mixer::sendDue(MusicTrack& track) {
     if (!track.sending_)
         return INT64_MAX;
-    const MidiSequence& sequence = *track.sequence_;
-    const std::vector<MidiEvent>& events = sequence.events;
+    const std::vector<MidiEvent>& events = track.sequence_->events;
     // Events fall on block boundaries, and the rendering stops at each: they are sent just
     // before the block that they are due in.
-    for (; track.next_ < events.size() &&
-           MidiSequence::frameAt(track.nextBlock_) <= track.position_;) {
-        const MidiEvent& e = events[track.next_];
-        if (e.status == MidiEvent::kSysEx) {
-            const uint8_t* at = sequence.sysex.data() + track.sysexAt_;
-            const uint32_t length = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                                    uint32_t(at[3]) << 24;
-            fluid_synth_sysex(synth_, reinterpret_cast<const char*>(at + 4), int(length), nullptr,
-                              nullptr, nullptr, 0);
-            track.sysexAt_ += 4 + length;
-        } else if (e.status != MidiEvent::kWait) {
-            const int channel = e.status & 0x0F;
-            switch (e.status >> 4) {
-            case 0x8:
-                fluid_synth_noteoff(synth_, channel, e.data1);
-                break;
-            case 0x9:
-                fluid_synth_noteon(synth_, channel, e.data1, e.data2);
-                break;
-            case 0xA:
-                fluid_synth_key_pressure(synth_, channel, e.data1, e.data2);
-                break;
-            case 0xB:
-                fluid_synth_cc(synth_, channel, e.data1, e.data2);
-                break;
-            case 0xC:
-                fluid_synth_program_change(synth_, channel, e.data1);
-                break;
-            case 0xD:
-                fluid_synth_channel_pressure(synth_, channel, e.data1);
-                break;
-            case 0xE:
-                fluid_synth_pitch_bend(synth_, channel, (e.data2 << 7) | e.data1);
-                break;
-            }
-        }
+    while (track.next_ < events.size() &&
+           MidiSequence::frameAt(track.nextBlock_) <= track.position_) {
+        send(track, events[track.next_]);
         if (++track.next_ < events.size())
             track.nextBlock_ += events[track.next_].wait;
     }
     constexpr int kBlock = MidiSequence::kBlock;
     const int64_t block = track.position_ / kBlock - 1; // the player's run this stands for
-    if (track.position_ % kBlock != 0 || block < sequence.lastBlock) {
+    if (track.position_ % kBlock != 0 || block < track.sequence_->lastBlock) {
         if (track.next_ >= events.size())
             return kBlock - track.position_ % kBlock;
         return MidiSequence::frameAt(track.nextBlock_) - track.position_;
     }
-    // The events are out: the player kept playing while a voice sounded (releasing the hold
-    // pedals once), then two seconds more for the reverb, then reset the synth and ended.
+    return playOut(track, block);
+}
+
+int64_t Mixer::playOut(MusicTrack& track, int64_t block) {
+    // The player kept playing while a voice sounded (releasing the hold pedals once), then two
+    // seconds more for the reverb, then reset the synth and ended.
     bool playing = false;
     if (fluid_synth_get_active_voice_count(synth_) > 0) {
         if (!track.pedalsOff_) {
@@ -259,7 +267,35 @@ int64_t Mixer::sendDue(MusicTrack& track) {
         track.sending_ = false;
         return INT64_MAX;
     }
-    return kBlock;
+    return MidiSequence::kBlock;
+}
+
+void Mixer::addMusic(float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (gainRampLeft_ > 0) {
+            gain_ += gainStep_;
+            if (--gainRampLeft_ == 0)
+                gain_ = gainTarget_;
+        }
+        float g = gain_;
+        if (fadeLeft_ > 0)
+            g *= static_cast<float>(fadeLeft_ - i - 1) / kMusicFadeFrames;
+        out[2 * i] += scratchL_[i] * g;
+        out[2 * i + 1] += scratchR_[i] * g;
+    }
+}
+
+void Mixer::endChunk(int frames) {
+    if (fadeLeft_ > 0) {
+        fadeLeft_ -= frames;
+        if (fadeLeft_ == 0) {
+            // Cut the tails (reverb, chorus, notes) now that they are inaudible.
+            silence();
+            retire(std::move(fading_));
+        }
+    } else if (current_->done_) {
+        beginMusicFade();
+    }
 }
 
 void Mixer::renderMusic(float* out, int frames) {
@@ -277,30 +313,9 @@ void Mixer::renderMusic(float* out, int frames) {
         fluid_synth_write_float(synth_, n, scratchL_, 0, 1, scratchR_, 0, 1);
         synthBlockPos_ = (synthBlockPos_ + n) % kSynthBlock;
         source->position_ += n;
-        float* o = out + static_cast<std::size_t>(done) * kChannels;
-        for (int i = 0; i < n; ++i) {
-            if (gainRampLeft_ > 0) {
-                gain_ += gainStep_;
-                if (--gainRampLeft_ == 0)
-                    gain_ = gainTarget_;
-            }
-            float g = gain_;
-            if (fadeLeft_ > 0)
-                g *= static_cast<float>(fadeLeft_ - i - 1) / kMusicFadeFrames;
-            o[2 * i] += scratchL_[i] * g;
-            o[2 * i + 1] += scratchR_[i] * g;
-        }
+        addMusic(out + static_cast<std::size_t>(done) * kChannels, n);
         done += n;
-        if (fadeLeft_ > 0) {
-            fadeLeft_ -= n;
-            if (fadeLeft_ == 0) {
-                // Cut the tails (reverb, chorus, notes) now that they are inaudible.
-                silence();
-                retire(std::move(fading_));
-            }
-        } else if (current_->done_) {
-            beginMusicFade();
-        }
+        endChunk(n);
     }
     if (!current_ && fadeLeft_ == 0) {
         // Nothing sounds: a volume change takes effect at once.

@@ -121,6 +121,16 @@ class Mixer {
     // Sends the events of track due by now and, after the last, ends the piece as the file
     // player did; returns the frames until track next needs a look.
     int64_t sendDue(MusicTrack& track);
+    void send(MusicTrack& track, const MidiEvent& e);
+    // After the last events, at the start of `block`: plays on while the piece still sounds,
+    // else ends it; the frames until the next look as sendDue.
+    int64_t playOut(MusicTrack& track, int64_t block);
+    // Adds `frames` frames of the synth's output at the music gain (gliding to its target, and
+    // fading while a piece is let go of) to out.
+    void addMusic(float* out, int frames);
+    // After a chunk of `frames`: a fade that has run out cuts the tails, and a piece that has
+    // ended fades out.
+    void endChunk(int frames);
     void renderEffect(float* out, int frames);
     using Retired = std::array<std::shared_ptr<MusicTrack>, 6>;
     void beginMusicFade();

@@ -65,9 +65,7 @@ std::shared_ptr<const EffectClip> DecodeWav(const void* image, std::size_t size)
 }
 
 bool sndPlaySoundA(const void* image, std::size_t size, uint32_t flags, Mixer& mixer) {
-    if ((flags & SND_NOSTOP) && mixer.effectPlaying())
-        return false;
-    const bool supported = (flags & SND_ASYNC) && (flags & SND_MEMORY) && !(flags & SND_LOOP);
+    const bool supported = (flags & SND_ASYNC) && (flags & SND_MEMORY);
     std::shared_ptr<const EffectClip> clip;
     if (supported && image)
         clip = DecodeWav(image, size);

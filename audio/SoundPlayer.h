@@ -13,17 +13,15 @@ namespace zobrak::audio {
 inline constexpr uint32_t SND_ASYNC = 0x1;     // start the sound and return at once
 inline constexpr uint32_t SND_NODEFAULT = 0x2; // when it cannot play, play nothing instead
 inline constexpr uint32_t SND_MEMORY = 0x4;    // the sound is a WAV image in memory
-inline constexpr uint32_t SND_LOOP = 0x8;      // not supported: the game plays every sound once
-inline constexpr uint32_t SND_NOSTOP = 0x10;   // refuse while another sound still plays
 
 // Reads a RIFF WAVE image and converts it to the output format, keeping its full length.
 // Empty when the image is not a WAV that can be read.
 std::shared_ptr<const EffectClip> DecodeWav(const void* image, std::size_t size);
 
-// Ends the sound effect still playing (also when the new image cannot be played, but not with
-// SND_NOSTOP) and starts image asynchronously. Only asynchronous images from memory are
-// supported. The image is copied: the caller may release it once the call has returned.
-// False when nothing was started; silent either way.
+// Ends the sound effect still playing (also when the new image cannot be played) and starts image
+// asynchronously, once. Only asynchronous images from memory are supported. The image is copied:
+// the caller may release it once the call has returned. False when nothing was started; silent
+// either way.
 bool sndPlaySoundA(const void* image, std::size_t size, uint32_t flags);
 bool sndPlaySoundA(const void* image, std::size_t size, uint32_t flags, Mixer& mixer);
 

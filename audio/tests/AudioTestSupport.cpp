@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -140,6 +141,18 @@ bool ReturnsWithin(std::chrono::seconds limit, std::function<void()> work) {
 
 int Frames(double seconds) {
     return int(std::lround(seconds * 44100));
+}
+
+void* LibraryFunction(zobrak::audio::AudioLibrary library, const char* name) {
+    if (!zobrak::audio::OpenAudioLibrary(library))
+        return nullptr;
+    // The program's own handle keeps the library in the process: this one only finds it.
+    void* handle = dlopen(zobrak::audio::AudioLibraryFile(library), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return nullptr;
+    void* function = dlsym(handle, name);
+    dlclose(handle);
+    return function;
 }
 
 void ResetAudio() {

@@ -2,6 +2,8 @@
 // Helpers shared by the audio tests: small MIDI files made in the test, level measures, and a
 // reset of every piece of audio state between tests.
 
+#include "audio/AudioLibraries.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +65,14 @@ class Worker {
 
 // True when `work`, run on a thread of its own, returns within `limit`.
 bool ReturnsWithin(std::chrono::seconds limit, std::function<void()> work);
+
+// A function of `library` that only tests call, so that the program has no forwarder for it: its
+// address in the library the program opens (which this opens first), nullptr when it cannot be
+// had. AUDIOTEST_LIBRARY_FUNCTION(Sdl2, SDL_GetNumAudioDrivers) gives it with its own type.
+void* LibraryFunction(zobrak::audio::AudioLibrary library, const char* name);
+#define AUDIOTEST_LIBRARY_FUNCTION(library, name)                                                  \
+    reinterpret_cast<decltype(&::name)>(                                                           \
+        ::audiotest::LibraryFunction(::zobrak::audio::AudioLibrary::library, #name))
 
 // Releases the music module's objects, ends every sound and lets the mixer settle.
 void ResetAudio();

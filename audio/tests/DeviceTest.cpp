@@ -213,9 +213,13 @@ TEST_F(DeviceTest, AClaimedOpenIsLeftToItsClaimant) {
 // A sound server that takes the connection and never answers: the device's open hangs in SDL
 // for good, but the game goes on in silence.
 TEST_F(DeviceTest, AStuckSoundServerNeverHoldsTheGame) {
+    // The drivers this SDL has (the program never asks).
+    const auto drivers = AUDIOTEST_LIBRARY_FUNCTION(Sdl2, SDL_GetNumAudioDrivers);
+    const auto driver = AUDIOTEST_LIBRARY_FUNCTION(Sdl2, SDL_GetAudioDriver);
+    ASSERT_TRUE(drivers && driver);
     bool pulse = false;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
-        pulse = pulse || std::string(SDL_GetAudioDriver(i)) == "pulseaudio";
+    for (int i = 0; i < drivers(); ++i)
+        pulse = pulse || std::string(driver(i)) == "pulseaudio";
     if (!pulse)
         GTEST_SKIP() << "this SDL has no pulseaudio driver";
     // Listening is enough: the kernel completes the connection, nobody ever reads it.

@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 using namespace audiotest;
-using zobrak::audio::IsStandardMidiFile;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Whether the reader takes bytes as a standard MIDI file.
+bool IsStandardMidiFile(std::span<const uint8_t> bytes) {
+    zobrak::audio::MidiSequence sequence;
+    return zobrak::audio::ReadMidiSequence(bytes, 0, sequence);
+}
 
 Bytes header(uint16_t format, uint16_t tracks, uint16_t division = 480) {
     return {'M',
@@ -195,7 +200,6 @@ TEST(Loader, LoadsAStandardMidiFileAndNothingElse) {
         EXPECT_EQ(kept->Bytes(), good) << bad;
     }
     EXPECT_TRUE(loader.SetSearchDirectory(dir.string() + "/"));
-    EXPECT_EQ(loader.SearchDirectory(), dir.string() + "/");
 }
 
 } // namespace

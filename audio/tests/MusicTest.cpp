@@ -217,8 +217,6 @@ TEST_F(MusicTest, LoadingAnotherPieceStopsTheOneThatPlaysAndStartsNothing) {
     modDXMusic::LoadMusic(2);
     EXPECT_NE(modDXMusic::Segment, segment);
     EXPECT_FALSE(playing());
-    EXPECT_EQ(modDXMusic::Loader->SearchDirectory(), modDXMusic::MusicFolder);
-    EXPECT_TRUE(modDXMusic::Segment->StandardMidiFile());
     modDXMusic::LoadMusic(6); // above 5: nothing
     EXPECT_NE(modDXMusic::Segment, segment);
     modDXMusic::PlayMusic();

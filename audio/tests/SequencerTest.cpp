@@ -31,6 +31,22 @@ struct Synth {
     fluid_synth_t* synth = nullptr;
 };
 
+// The synthesiser's own file player, which the program does not call.
+struct FilePlayer {
+    decltype(&::new_fluid_player) make = AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, new_fluid_player);
+    decltype(&::delete_fluid_player) free =
+        AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, delete_fluid_player);
+    decltype(&::fluid_player_add_mem) addMem =
+        AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, fluid_player_add_mem);
+    decltype(&::fluid_player_set_loop) setLoop =
+        AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, fluid_player_set_loop);
+    decltype(&::fluid_player_play) play = AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, fluid_player_play);
+    decltype(&::fluid_player_seek) seek = AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, fluid_player_seek);
+    decltype(&::fluid_player_get_status) status =
+        AUDIOTEST_LIBRARY_FUNCTION(FluidSynth, fluid_player_get_status);
+    bool complete() const { return make && free && addMem && setLoop && play && seek && status; }
+};
+
 struct Rendered {
     std::vector<float> out;
     int endedAfter = -1; // frames rendered when the piece was first reported ended
@@ -39,17 +55,18 @@ struct Rendered {
 // The way the music was played before: a file player of the synthesiser's own, started after a
 // reset, with the mixer's gain and clip applied to what the synth renders.
 Rendered byThePlayer(const Bytes& smf, int startTicks, int maxFrames) {
+    static const FilePlayer p;
     Synth s;
     Rendered r;
-    if (!s.synth)
+    if (!s.synth || !p.complete())
         return r;
-    fluid_player_t* player = new_fluid_player(s.synth);
-    fluid_player_add_mem(player, smf.data(), smf.size());
-    fluid_player_set_loop(player, 1);
+    fluid_player_t* player = p.make(s.synth);
+    p.addMem(player, smf.data(), smf.size());
+    p.setLoop(player, 1);
     fluid_synth_system_reset(s.synth);
-    fluid_player_play(player);
+    p.play(player);
     if (startTicks > 0)
-        fluid_player_seek(player, startTicks);
+        p.seek(player, startTicks);
     float left[kChunk], right[kChunk];
     for (int done = 0; done < maxFrames; done += kChunk) {
         fluid_synth_write_float(s.synth, kChunk, left, 0, 1, right, 0, 1);
@@ -57,12 +74,12 @@ Rendered byThePlayer(const Bytes& smf, int startTicks, int maxFrames) {
             r.out.push_back(zobrak::audio::SoftClip(left[i] * 0.1f));
             r.out.push_back(zobrak::audio::SoftClip(right[i] * 0.1f));
         }
-        if (fluid_player_get_status(player) == FLUID_PLAYER_DONE) {
+        if (p.status(player) == FLUID_PLAYER_DONE) {
             r.endedAfter = done + kChunk;
             break;
         }
     }
-    delete_fluid_player(player);
+    p.free(player);
     return r;
 }
 
@@ -182,7 +199,8 @@ TEST(Sequencer, SoundsExactlyAsTheSynthesisersOwnPlayerPlayedThePiece) {
     };
     for (const auto& c : cases) {
         const Rendered expected = byThePlayer(c.smf, c.startTicks, c.maxFrames);
-        ASSERT_FALSE(expected.out.empty()) << "no synth: " << zobrak::audio::LastSynthLogMessage();
+        ASSERT_FALSE(expected.out.empty())
+            << "no synth or no file player: " << zobrak::audio::LastSynthLogMessage();
         const Rendered got = byTheMixer(c.smf, c.startTicks, c.maxFrames);
         EXPECT_GT(PeakAbs(expected.out), 0.01) << c.what << ": the piece is silent";
         // The piece ends two seconds after its last voice has fallen silent. The player looks

@@ -163,13 +163,6 @@ TEST_F(PlaySoundTest, AnImageThatCannotBePlayedIsSilentButStillCutsOff) {
     EXPECT_FALSE(zobrak::audio::sndPlaySoundA(junk, sizeof junk, 7));
     EXPECT_FALSE(Mixer::global().effectPlaying());
     EXPECT_EQ(PeakAbs(render(4000), 2 * Mixer::kEffectCutFrames), 0.0);
-    // Refusing while one plays leaves it playing.
-    const QByteArray chime = resource(6);
-    const QByteArray step = resource(1);
-    EXPECT_TRUE(zobrak::audio::sndPlaySoundA(chime.constData(), chime.size(), 7));
-    EXPECT_FALSE(
-        zobrak::audio::sndPlaySoundA(step.constData(), step.size(), 7 | zobrak::audio::SND_NOSTOP));
-    EXPECT_LT(MaxDiff(render(3000), alone(*clipOf(6), 0, 3000)), 1e-6);
 }
 
 TEST_F(PlaySoundTest, MusicGoesOnUnchangedUnderTheEffects) {
